@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Tavrin: an always-on-top colour picker for people who write HTML by hand.
+#include "Application.h"
+#include "ErrorDisplay.h"
+
+#include <HelpForm.h>
+#include <MainForm.h>
+
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler defaultMessageHandler = nullptr;
+
+// While the application object connects to the display, a failure to find one ends the program
+// with one clear line instead of the toolkit's abort.
+void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "tavrin: cannot open a display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset",
+                     std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "unset");
+        std::_Exit(1);
+    }
+    if (context.category && QByteArrayView(context.category).startsWith("qt.qpa"))
+        return;
+    if (defaultMessageHandler)
+        defaultMessageHandler(type, context, message);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addFile(QStringLiteral(":/icons/tavrin-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    defaultMessageHandler = qInstallMessageHandler(startupMessageHandler);
+    TApplication application(argc, argv);
+    qInstallMessageHandler(defaultMessageHandler);
+
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(programIcon());
+    TApplication::SetTitle(QStringLiteral("Tavrin"));
+
+    try {
+        TMainForm1 mainForm;
+        MainForm1 = &mainForm;
+        application.SetMainForm(&mainForm);
+        THelpForm1 helpForm;
+        HelpForm1 = &helpForm;
+        mainForm.show();
+        application.exec();
+    } catch (...) {
+        ShowCurrentException();
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Controls.h"
+
+#include "ErrorDisplay.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+// Upper-cases each character on its own, so that the text keeps its length.
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar &c : input)
+            c = c.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &TEdit::userChangedText);
+}
+
+void TEdit::SetText(const QString &newText)
+{
+    if (newText == text())
+        return;
+    settingText = true;
+    setText(newText);
+    settingText = false;
+    if (OnChange)
+        OnChange(this);
+}
+
+void TEdit::userChangedText()
+{
+    if (settingText || !OnChange)
+        return;
+    Dispatch([this] { OnChange(this); });
+}
+
+void TEdit::SetUpperCase(bool upper)
+{
+    setValidator(upper ? new UpperCaseValidator(this) : nullptr);
+}
+
+QColor TEdit::FontColour() const
+{
+    return palette().color(QPalette::Text);
+}
+
+void TEdit::SetFontColour(const QColor &colour)
+{
+    if (FontColour() == colour)
+        return;
+    QPalette p = palette();
+    p.setColor(QPalette::Text, colour);
+    setPalette(p);
+}
+
+TTrackBar::TTrackBar(QWidget *parent) : QSlider(Qt::Horizontal, parent)
+{
+    // Opaque like a control window of its own: a label reaching under it is covered.
+    setAutoFillBackground(true);
+    connect(this, &QAbstractSlider::actionTriggered, this, &TTrackBar::userAction);
+    // A value set from outside any user event (an assistive tool, say) still counts as a move.
+    connect(this, &QAbstractSlider::valueChanged, this, [this] {
+        if (eventDepth == 0)
+            Dispatch([this] { raiseChange(); });
+    });
+}
+
+void TTrackBar::SetPosition(int position)
+{
+    const QSignalBlocker blocker(this);
+    setValue(std::clamp(position, minimum(), maximum()));
+}
+
+void TTrackBar::userAction()
+{
+    if (eventDepth > 0)
+        ++pendingNotifications;
+}
+
+void TTrackBar::raiseChange()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+bool TTrackBar::event(QEvent *event)
+{
+    // The slider's own handling moves the thumb and records one notification per movement the
+    // user made; they are raised once the slider has taken its new position.
+    const bool endOfTrack = event->type() == QEvent::MouseButtonRelease && isSliderDown();
+    ++eventDepth;
+    const bool result = QSlider::event(event);
+    --eventDepth;
+    if (endOfTrack)
+        ++pendingNotifications;
+    if (eventDepth == 0) {
+        Dispatch([this] {
+            while (pendingNotifications > 0) {
+                --pendingNotifications;
+                raiseChange();
+            }
+        });
+        pendingNotifications = 0;
+    }
+    return result;
+}
+
+TButton::TButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent)
+{
+    setAutoDefault(false);
+    connect(this, &QAbstractButton::clicked, this, [this] { Dispatch([this] { Click(); }); });
+}
+
+void TButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+bool TButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        if (isEnabled() && isVisible())
+            Dispatch([this] { Click(); });
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
+TLabel::TLabel(const QString &caption, QWidget *parent) : QLabel(caption, parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TLabel::SetCaption(const QString &caption)
+{
+    if (caption != text())
+        setText(caption);
+}
+
+TPanel::TPanel(QWidget *parent, Bevel bevel) : QFrame(parent)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    if (bevel == BevelLowered) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(1);
+    }
+}
+
+TShape::TShape(QWidget *parent) : QWidget(parent), brushColour(palette().color(QPalette::Button))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TShape::SetBrushColour(const QColor &colour)
+{
+    if (colour == brushColour)
+        return;
+    brushColour = colour;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), brushColour);
+}
+
+TTimer::TTimer(QObject *parent, int intervalMs) : QObject(parent)
+{
+    timer.setInterval(intervalMs);
+    connect(&timer, &QTimer::timeout, this, [this] {
+        if (onTimer)
+            Dispatch([this] { onTimer(this); });
+    });
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler)
+{
+    onTimer = std::move(handler);
+    timer.start();
+}

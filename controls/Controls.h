@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Controls whose events are plain C++ callbacks, raised synchronously:
+// - a program setter that finds the value already in place does nothing and raises nothing;
+// - a text box raises OnChange inside the setter that changed its text, and for every change the
+//   user makes; a slider raises OnChange only for the user's movements, never when the program
+//   sets it;
+// - an event that comes from the user runs under the error display (see Dispatch).
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <functional>
+
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+// A single-line text box.
+class TEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TEdit(QWidget *parent);
+
+    TNotifyEvent OnChange;
+
+    QString Text() const { return text(); }
+    // Replaces the text; raises OnChange at once when the text differs, nothing otherwise.
+    void SetText(const QString &newText);
+
+    // Turns every letter typed or pasted into upper case.
+    void SetUpperCase(bool upper);
+
+    QColor FontColour() const;
+    // Sets the colour of the text; the colour already in force changes nothing.
+    void SetFontColour(const QColor &colour);
+
+private:
+    void userChangedText();
+
+    bool settingText = false;
+};
+
+// A horizontal slider.
+class TTrackBar : public QSlider
+{
+    Q_OBJECT
+
+public:
+    explicit TTrackBar(QWidget *parent);
+
+    TNotifyEvent OnChange;
+
+    int Position() const { return value(); }
+    // Moves the thumb, limited to the range; never raises OnChange.
+    void SetPosition(int position);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void userAction();
+    void raiseChange();
+
+    int eventDepth = 0;
+    int pendingNotifications = 0;
+};
+
+// A push button. Its accelerator clicks it without taking the focus.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    TButton(const QString &caption, QWidget *parent);
+
+    TNotifyEvent OnClick;
+    // The window's cancel button is pressed by Esc.
+    bool Cancel = false;
+
+    // Raises OnClick as a press of the button would.
+    void Click();
+
+protected:
+    bool event(QEvent *event) override;
+};
+
+// A caption; its accelerator moves the focus to FocusControl.
+class TLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    TLabel(const QString &caption, QWidget *parent);
+
+    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption);
+    void SetFocusControl(QWidget *control) { setBuddy(control); }
+};
+
+// A panel; BevelLowered draws a one-pixel sunken frame.
+class TPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Bevel
+    {
+        BevelNone,
+        BevelLowered
+    };
+    TPanel(QWidget *parent, Bevel bevel);
+};
+
+// A filled rectangle without outline.
+class TShape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TShape(QWidget *parent);
+
+    QColor BrushColour() const { return brushColour; }
+    // Repaints in the new colour; the colour already in force changes nothing.
+    void SetBrushColour(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor brushColour;
+};
+
+// A timer whose ticks run OnTimer under the error display. Ticks never pile up.
+class TTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    TTimer(QObject *parent, int intervalMs);
+
+    // Binding the tick handler starts the timer.
+    void SetOnTimer(TNotifyEvent handler);
+    int Interval() const { return timer.interval(); }
+    bool IsActive() const { return timer.isActive(); }
+
+private:
+    TNotifyEvent onTimer;
+    QTimer timer;
+};

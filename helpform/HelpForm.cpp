@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HelpForm.h"
+
+#include "HelpTexts.h"
+
+#include <ErrorDisplay.h>
+
+#include <Language.h>
+
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
+
+THelpForm1 *HelpForm1 = nullptr;
+
+namespace {
+
+constexpr int MemoLeft = 48;
+
+// The memo shows lines as the text has them; CR LF is its line break.
+QString memoText(const QString &helpText)
+{
+    QString text = helpText;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+THelpForm1::THelpForm1()
+{
+    setObjectName(QStringLiteral("HelpForm1"));
+    setWindowTitle(QStringLiteral("Tavrin Help"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    // Shown from the main window, it leaves the keyboard there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    setFont(font);
+    KeyPreview = true;
+    move(88, 107);
+    resize(277, 170);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(4, 44, 32, 32);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/tavrin-32.png")));
+    Image1->setToolTip(QStringLiteral("Tavrin"));
+
+    Memo = new QTextEdit(this);
+    Memo->setObjectName(QStringLiteral("Memo"));
+    Memo->setGeometry(MemoLeft, 0, 229, 169);
+    Memo->setReadOnly(true);
+    Memo->setAcceptRichText(false);
+    Memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo->setTabChangesFocus(true);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    Memo->document()->setDocumentMargin(1);
+    setFocusProxy(Memo);
+
+    SetHelpText();
+}
+
+THelpForm1::~THelpForm1()
+{
+    if (HelpForm1 == this)
+        HelpForm1 = nullptr;
+}
+
+void THelpForm1::SetHelpText()
+{
+    const QString text = memoText(HelpTextFor(Language));
+    if (Memo->toPlainText() != text)
+        Memo->setPlainText(text);
+}
+
+void THelpForm1::resizeEvent(QResizeEvent *event)
+{
+    TForm::resizeEvent(event);
+    Dispatch([this] { FormResize(this); });
+}
+
+void THelpForm1::FormResize(QObject *)
+{
+    Memo->setGeometry(MemoLeft, 0, std::max(0, width() - MemoLeft), height());
+    const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Memo);
+    formattingRect = QRect(0, 0, std::max(0, Memo->width() - (scrollBarWidth + 8)), Memo->height());
+    Memo->setLineWrapColumnOrWidth(std::max(1, formattingRect.width()));
+}
+
+void THelpForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_F1)
+        hide();
+}

@@ -1,0 +1,509 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainForm.h"
+
+#include <Captions.h>
+#include <ErrorDisplay.h>
+#include <HelpForm.h>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <stdexcept>
+
+TMainForm1 *MainForm1 = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 267;
+constexpr int ClientHeight = 171;
+
+// Clears the code box guard however the work it protects ends, an exception included, so that a
+// typed code is never ignored afterwards.
+class UpdatingScope
+{
+public:
+    explicit UpdatingScope(bool &flag) : flag(flag) { flag = true; }
+    ~UpdatingScope() { flag = false; }
+    UpdatingScope(const UpdatingScope &) = delete;
+    UpdatingScope &operator=(const UpdatingScope &) = delete;
+
+private:
+    bool &flag;
+};
+
+QColor normalTextColour(const QWidget *widget)
+{
+    return QApplication::palette(widget).color(QPalette::Active, QPalette::Text);
+}
+
+const QColor InvalidCodeColour(255, 0, 0);
+
+QFont windowFont()
+{
+    // A compact sans serif 11 pixels high. The layout is fixed in pixels, so the families are
+    // chosen for their narrow metrics: every caption must fit in both languages.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+TMainForm1::TMainForm1(std::uint16_t systemLanguageId)
+{
+    buildLayout();
+    buildMenu();
+    bindEvents();
+    Updating = false;
+    if (IsFinnishLanguageId(systemLanguageId))
+        Finnish1Click(nullptr);
+    SetColour(128, 128, 128);
+}
+
+TMainForm1::~TMainForm1()
+{
+    if (MainForm1 == this)
+        MainForm1 = nullptr;
+}
+
+void TMainForm1::buildLayout()
+{
+    setObjectName(QStringLiteral("MainForm1"));
+    setWindowTitle(QStringLiteral("Tavrin"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setFixedSize(ClientWidth, ClientHeight);
+    setFont(windowFont());
+    KeyPreview = true;
+
+    Panel1 = new TPanel(this, TPanel::BevelNone);
+    Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
+
+    const auto place = [](QWidget *control, const char *name, int left, int top, int width, int height) {
+        control->setObjectName(QString::fromLatin1(name));
+        control->setGeometry(left, top, width, height);
+    };
+
+    LabelR = new TLabel(QStringLiteral("&Red:"), Panel1);
+    place(LabelR, "LabelR", 10, 14, 77, 25);
+    LabelG = new TLabel(QStringLiteral("&Green:"), Panel1);
+    place(LabelG, "LabelG", 10, 38, 77, 25);
+    LabelB = new TLabel(QStringLiteral("&Blue:"), Panel1);
+    place(LabelB, "LabelB", 10, 62, 77, 25);
+    LabelHTML = new TLabel(QStringLiteral("&HTML code:"), Panel1);
+    place(LabelHTML, "LabelHTML", 10, 100, 81, 21);
+
+    ToolbarButton971 = new TToolbarButton97(Panel1);
+    place(ToolbarButton971, "ToolbarButton971", 236, 140, 25, 24);
+
+    EditHTML = new TEdit(Panel1);
+    place(EditHTML, "EditHTML", 92, 97, 57, 21);
+    EditHTML->SetUpperCase(true);
+    EditHTML->setMaxLength(16);
+    EditHTML->SetText(QStringLiteral("#888888"));
+
+    CloseButton = new TButton(QStringLiteral("Close"), Panel1);
+    place(CloseButton, "CloseButton", 92, 139, 65, 25);
+    CloseButton->Cancel = true;
+
+    const auto makeSlider = [&](const char *name, int top) {
+        auto *slider = new TTrackBar(Panel1);
+        place(slider, name, 70, top, 147, 20);
+        slider->setRange(0, 255);
+        slider->setPageStep(16);
+        slider->setSingleStep(1);
+        slider->setTickInterval(16);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->SetPosition(128);
+        return slider;
+    };
+    TrackBarR = makeSlider("TrackBarR", 13);
+    TrackBarG = makeSlider("TrackBarG", 37);
+    TrackBarB = makeSlider("TrackBarB", 61);
+
+    Panel2 = new TPanel(Panel1, TPanel::BevelLowered);
+    place(Panel2, "Panel2", 10, 133, 55, 32);
+    Panel2->setFocusPolicy(Qt::ClickFocus);
+
+    Shape = new TShape(Panel2);
+    place(Shape, "Shape", 1, 1, 54, 31);
+
+    const auto makeBox = [&](const char *name, int top) {
+        auto *box = new TEdit(Panel1);
+        place(box, name, 224, top, 37, 21);
+        box->setMaxLength(6);
+        box->SetText(QStringLiteral("255"));
+        return box;
+    };
+    EditR = makeBox("EditR", 10);
+    EditG = makeBox("EditG", 34);
+    EditB = makeBox("EditB", 59);
+
+    CopyButton = new TButton(QStringLiteral("&Copy <FONT>"), Panel1);
+    place(CopyButton, "CopyButton", 153, 97, 108, 21);
+
+    LabelR->SetFocusControl(TrackBarR);
+    LabelG->SetFocusControl(TrackBarG);
+    LabelB->SetFocusControl(TrackBarB);
+    LabelHTML->SetFocusControl(EditHTML);
+
+    ArrowOrder = {TrackBarR, EditR, TrackBarG, EditG, TrackBarB, EditB, EditHTML, CopyButton, CloseButton, Panel2};
+    for (int i = 0; i + 2 < ArrowOrder.size(); ++i)
+        setTabOrder(ArrowOrder[i], ArrowOrder[i + 1]);
+    CloseButton->setFocus();
+
+    Timer1 = new TTimer(this, 100);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+void TMainForm1::buildMenu()
+{
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    const auto item = [this](const char *name, const char16_t *caption) {
+        auto *action = PopupMenu->addAction(QString::fromUtf16(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    Black1 = item("Black1", u"B&lack");
+    Red1 = item("Red1", u"&Red");
+    Green1 = item("Green1", u"&Green");
+    Blue1 = item("Blue1", u"&Blue");
+    Cyan1 = item("Cyan1", u"&Cyan");
+    Magenta1 = item("Magenta1", u"&Magenta");
+    Yellow1 = item("Yellow1", u"&Yellow");
+    White1 = item("White1", u"&White");
+    N1 = PopupMenu->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    English1 = item("English1", u"&English");
+    Finnish1 = item("Finnish1", u"&Finnish");
+    N2 = PopupMenu->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    Help1 = item("Help1", u"&Help");
+
+    // The language items are drawn as radio items (a filled circle); Help carries a tick.
+    languageGroup = new QActionGroup(this);
+    languageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction *language : {English1, Finnish1}) {
+        language->setCheckable(true);
+        languageGroup->addAction(language);
+    }
+    English1->setChecked(true);
+    Help1->setCheckable(true);
+
+    ToolbarButton971->SetDropdownMenu(PopupMenu);
+}
+
+void TMainForm1::bindEvents()
+{
+    EditR->OnChange = [this](QObject *sender) { EditRChange(sender); };
+    EditG->OnChange = [this](QObject *sender) { EditGChange(sender); };
+    EditB->OnChange = [this](QObject *sender) { EditBChange(sender); };
+    EditHTML->OnChange = [this](QObject *sender) { EditHTMLChange(sender); };
+    TrackBarR->OnChange = [this](QObject *sender) { TrackBarRChange(sender); };
+    TrackBarG->OnChange = [this](QObject *sender) { TrackBarGChange(sender); };
+    TrackBarB->OnChange = [this](QObject *sender) { TrackBarBChange(sender); };
+    CopyButton->OnClick = [this](QObject *sender) { CopyButtonClick(sender); };
+    CloseButton->OnClick = [this](QObject *sender) { CloseButtonClick(sender); };
+
+    const auto bind = [this](QAction *action, void (TMainForm1::*handler)(QObject *)) {
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { Dispatch([this, action, handler] { (this->*handler)(action); }); });
+    };
+    bind(Black1, &TMainForm1::Black1Click);
+    bind(Red1, &TMainForm1::Red1Click);
+    bind(Green1, &TMainForm1::Green1Click);
+    bind(Blue1, &TMainForm1::Blue1Click);
+    bind(Cyan1, &TMainForm1::Cyan1Click);
+    bind(Magenta1, &TMainForm1::Magenta1Click);
+    bind(Yellow1, &TMainForm1::Yellow1Click);
+    bind(White1, &TMainForm1::White1Click);
+    bind(English1, &TMainForm1::English1Click);
+    bind(Finnish1, &TMainForm1::Finnish1Click);
+    bind(Help1, &TMainForm1::Help1Click);
+
+    Timer1->SetOnTimer([this](QObject *sender) { Timer1Timer(sender); });
+}
+
+// Colour synchronisation. The colour lives in the texts of the three component boxes; sliders,
+// code box and swatch are rebuilt from them.
+
+ColourValue TMainForm1::GetColour() const
+{
+    return PackColour(ComponentFromText(EditR->Text()), ComponentFromText(EditG->Text()),
+                      ComponentFromText(EditB->Text()));
+}
+
+void TMainForm1::SetColour(int red, int green, int blue)
+{
+    EditR->SetText(ComponentToText(red));
+    EditG->SetText(ComponentToText(green));
+    EditB->SetText(ComponentToText(blue));
+    // When no box changed, the code box may still hold a typed text that is not this colour's code.
+    if (EditHTML->Text() != FormatHTMLCode(GetColour()))
+        UpdateHTML();
+    EditHTML->SetFontColour(normalTextColour(this));
+}
+
+void TMainForm1::UpdateHTML()
+{
+    UpdatingScope scope(Updating);
+    EditHTML->SetText(FormatHTMLCode(GetColour()));
+    // The code box now holds a valid code, so its text shows in the normal colour.
+    EditHTML->SetFontColour(normalTextColour(this));
+    const ColourValue colour = GetColour();
+    Shape->SetBrushColour(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+}
+
+void TMainForm1::componentChanged(TEdit *box, TTrackBar *slider)
+{
+    slider->SetPosition(ComponentFromText(box->Text()));
+    UpdateHTML();
+}
+
+void TMainForm1::sliderChanged(TTrackBar *slider, TEdit *box)
+{
+    UpdatingScope scope(Updating);
+    box->SetText(ComponentToText(slider->Position()));
+    UpdateHTML();
+}
+
+void TMainForm1::EditRChange(QObject *)
+{
+    componentChanged(EditR, TrackBarR);
+}
+
+void TMainForm1::EditGChange(QObject *)
+{
+    componentChanged(EditG, TrackBarG);
+}
+
+void TMainForm1::EditBChange(QObject *)
+{
+    componentChanged(EditB, TrackBarB);
+}
+
+void TMainForm1::TrackBarRChange(QObject *)
+{
+    sliderChanged(TrackBarR, EditR);
+}
+
+void TMainForm1::TrackBarGChange(QObject *)
+{
+    sliderChanged(TrackBarG, EditG);
+}
+
+void TMainForm1::TrackBarBChange(QObject *)
+{
+    sliderChanged(TrackBarB, EditB);
+}
+
+void TMainForm1::EditHTMLChange(QObject *)
+{
+    if (Updating)
+        return;
+    const ParsedCode code = ParseHTMLCode(EditHTML->Text());
+    if (code.valid)
+        SetColour(code.red, code.green, code.blue);
+    EditHTML->SetFontColour(code.valid ? normalTextColour(this) : InvalidCodeColour);
+}
+
+// Commands.
+
+void TMainForm1::CloseButtonClick(QObject *)
+{
+    close();
+}
+
+void TMainForm1::CopyButtonClick(QObject *)
+{
+    QGuiApplication::clipboard()->setText(FormatFontSnippet(EditHTML->Text()), QClipboard::Clipboard);
+}
+
+void TMainForm1::Black1Click(QObject *)
+{
+    SetColour(0, 0, 0);
+}
+
+void TMainForm1::Red1Click(QObject *)
+{
+    SetColour(255, 0, 0);
+}
+
+void TMainForm1::Green1Click(QObject *)
+{
+    SetColour(0, 255, 0);
+}
+
+void TMainForm1::Blue1Click(QObject *)
+{
+    SetColour(0, 0, 255);
+}
+
+void TMainForm1::Cyan1Click(QObject *)
+{
+    SetColour(0, 255, 255);
+}
+
+void TMainForm1::Magenta1Click(QObject *)
+{
+    SetColour(255, 0, 255);
+}
+
+void TMainForm1::Yellow1Click(QObject *)
+{
+    SetColour(255, 255, 0);
+}
+
+void TMainForm1::White1Click(QObject *)
+{
+    SetColour(255, 255, 255);
+}
+
+void TMainForm1::Help1Click(QObject *)
+{
+    if (!HelpForm1)
+        return;
+    HelpForm1->setVisible(!HelpForm1->isVisible());
+    // The user goes on in this window, on the control that had the focus.
+    if (!isActiveWindow()) {
+        if (!isVisible() || !isEnabled())
+            throw std::runtime_error("Cannot focus a disabled or invisible window");
+        activateWindow();
+    }
+}
+
+void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_F1)
+        Help1Click(nullptr);
+}
+
+void TMainForm1::Timer1Timer(QObject *)
+{
+    Help1->setChecked(HelpForm1 && HelpForm1->isVisible());
+    English1->setChecked(Language == LanguageEnglish);
+    Finnish1->setChecked(Language == LanguageFinnish);
+}
+
+// Languages.
+
+void TMainForm1::English1Click(QObject *)
+{
+    switchLanguage(LanguageEnglish);
+}
+
+void TMainForm1::Finnish1Click(QObject *)
+{
+    switchLanguage(LanguageFinnish);
+}
+
+void TMainForm1::switchLanguage(int language)
+{
+    for (const Caption &row : CaptionTable()) {
+        const QString text = CaptionText(row, language);
+        switch (row.target) {
+        case CaptionTarget::LabelR:
+            LabelR->SetCaption(text);
+            break;
+        case CaptionTarget::LabelG:
+            LabelG->SetCaption(text);
+            break;
+        case CaptionTarget::LabelB:
+            LabelB->SetCaption(text);
+            break;
+        case CaptionTarget::LabelHTML:
+            LabelHTML->SetCaption(text);
+            break;
+        case CaptionTarget::CopyButton:
+            CopyButton->setText(text);
+            break;
+        case CaptionTarget::CloseButton:
+            CloseButton->setText(text);
+            break;
+        case CaptionTarget::Black1:
+            Black1->setText(text);
+            break;
+        case CaptionTarget::Red1:
+            Red1->setText(text);
+            break;
+        case CaptionTarget::Green1:
+            Green1->setText(text);
+            break;
+        case CaptionTarget::Blue1:
+            Blue1->setText(text);
+            break;
+        case CaptionTarget::Magenta1:
+            Magenta1->setText(text);
+            break;
+        case CaptionTarget::Cyan1:
+            Cyan1->setText(text);
+            break;
+        case CaptionTarget::Yellow1:
+            Yellow1->setText(text);
+            break;
+        case CaptionTarget::White1:
+            White1->setText(text);
+            break;
+        case CaptionTarget::English1:
+            English1->setText(text);
+            break;
+        case CaptionTarget::Finnish1:
+            Finnish1->setText(text);
+            break;
+        case CaptionTarget::Help1:
+            Help1->setText(text);
+            break;
+        }
+    }
+    Language = language;
+    UseToolkitTranslation(language);
+    if (HelpForm1)
+        HelpForm1->SetHelpText();
+}
+
+// Placement: centred on the primary screen at the first showing only.
+
+void TMainForm1::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    if (centred || event->spontaneous())
+        return;
+    centred = true;
+    centreOnScreen();
+    // The window manager adds its frame only once the window is mapped; centre the framed window
+    // again as soon as its frame is known.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        centreOnScreen();
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TMainForm1::centreOnScreen()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int frameWidth = width() + frame.left() + frame.right();
+    const int frameHeight = height() + frame.top() + frame.bottom();
+    move(area.x() + std::max(0, (area.width() - frameWidth) / 2),
+         area.y() + std::max(0, (area.height() - frameHeight) / 2));
+}

@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: three sliders and three boxes for red, green and blue, the HTML code box, the
+// swatch, Copy and Close, and the drop-down menu of presets, languages and help.
+#pragma once
+
+#include "Controls.h"
+#include "Form.h"
+#include "ToolbarButton.h"
+
+#include <ColourModel.h>
+#include <Language.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstdint>
+
+class QActionGroup;
+
+class TMainForm1 : public TForm
+{
+    Q_OBJECT
+
+public:
+    // systemLanguageId decides the start-up language: Finnish exactly when its primary language
+    // is Finnish.
+    explicit TMainForm1(std::uint16_t systemLanguageId = SystemDefaultLanguageId());
+    ~TMainForm1() override;
+
+    TPanel *Panel1;
+    TLabel *LabelR;
+    TLabel *LabelG;
+    TLabel *LabelB;
+    TEdit *EditHTML;
+    TLabel *LabelHTML;
+    TButton *CloseButton;
+    TTrackBar *TrackBarR;
+    TTrackBar *TrackBarG;
+    TTrackBar *TrackBarB;
+    TPanel *Panel2;
+    TEdit *EditR;
+    TEdit *EditG;
+    TEdit *EditB;
+    TButton *CopyButton;
+    TToolbarButton97 *ToolbarButton971;
+    QMenu *PopupMenu;
+    QAction *English1;
+    QAction *Finnish1;
+    QAction *N1;
+    QAction *Red1;
+    QAction *Blue1;
+    QAction *Green1;
+    QAction *Magenta1;
+    QAction *Cyan1;
+    QAction *Yellow1;
+    QAction *White1;
+    QAction *Black1;
+    TShape *Shape;
+    QAction *N2;
+    QAction *Help1;
+    TTimer *Timer1;
+    bool Updating = false;
+
+    ColourValue GetColour() const;
+    void SetColour(int red, int green, int blue);
+    void UpdateHTML();
+
+    void EditRChange(QObject *Sender);
+    void EditGChange(QObject *Sender);
+    void EditBChange(QObject *Sender);
+    void EditHTMLChange(QObject *Sender);
+    void TrackBarRChange(QObject *Sender);
+    void TrackBarGChange(QObject *Sender);
+    void TrackBarBChange(QObject *Sender);
+
+    void CloseButtonClick(QObject *Sender);
+    void CopyButtonClick(QObject *Sender);
+    void Black1Click(QObject *Sender);
+    void Red1Click(QObject *Sender);
+    void Green1Click(QObject *Sender);
+    void Blue1Click(QObject *Sender);
+    void Cyan1Click(QObject *Sender);
+    void Magenta1Click(QObject *Sender);
+    void Yellow1Click(QObject *Sender);
+    void White1Click(QObject *Sender);
+    void Help1Click(QObject *Sender);
+    void English1Click(QObject *Sender);
+    void Finnish1Click(QObject *Sender);
+    void Timer1Timer(QObject *Sender);
+
+    void FormKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildMenu();
+    void bindEvents();
+    void componentChanged(TEdit *box, TTrackBar *slider);
+    void sliderChanged(TTrackBar *slider, TEdit *box);
+    void switchLanguage(int language);
+    void centreOnScreen();
+
+    QActionGroup *languageGroup = nullptr;
+    bool centred = false;
+};
+
+extern TMainForm1 *MainForm1;
