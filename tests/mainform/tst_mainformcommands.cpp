@@ -1,0 +1,248 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer.
+#include "TestMain.h"
+
+#include <HelpForm.h>
+#include <MainForm.h>
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+// A shown main window with its help window, as at start-up.
+struct Program
+{
+    Program()
+    {
+        HelpForm1 = &help;
+        form.show();
+        form.activateWindow();
+    }
+    ~Program() { HelpForm1 = nullptr; }
+
+    TMainForm1 form{0x0409};
+    THelpForm1 help;
+};
+
+class KeyCounter : public QObject
+{
+public:
+    explicit KeyCounter(int key) : key(key) {}
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == key)
+            ++count;
+        return false;
+    }
+
+private:
+    int key;
+};
+
+} // namespace
+
+class tst_MainFormCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Language = LanguageEnglish; }
+    void presets_data();
+    void presets();
+    void copyTakesCodeBoxAsItStands_data();
+    void copyTakesCodeBoxAsItStands();
+    void helpTogglesAndKeepsFocus();
+    void f1TogglesWithAnyModifierAndRepeat();
+    void marksFollowWithinATick();
+    void unchangedMarksTouchNothing();
+    void closeButtonClosesWindow();
+};
+
+void tst_MainFormCommands::presets_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("Black") << "Black1"
+                           << "#000000";
+    QTest::newRow("Red") << "Red1"
+                         << "#FF0000";
+    QTest::newRow("Green") << "Green1"
+                           << "#00FF00";
+    QTest::newRow("Blue") << "Blue1"
+                          << "#0000FF";
+    QTest::newRow("Cyan") << "Cyan1"
+                          << "#00FFFF";
+    QTest::newRow("Magenta") << "Magenta1"
+                             << "#FF00FF";
+    QTest::newRow("Yellow") << "Yellow1"
+                            << "#FFFF00";
+    QTest::newRow("White") << "White1"
+                           << "#FFFFFF";
+}
+
+void tst_MainFormCommands::presets()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, code);
+    TMainForm1 form(0x0409);
+    // A red, half-typed code beforehand: the preset replaces it and its colour.
+    form.EditHTML->selectAll();
+    QTest::keyClicks(form.EditHTML, QStringLiteral("#12"));
+    QCOMPARE(form.EditHTML->FontColour(), Red);
+    form.findChild<QAction *>(item)->trigger();
+    const ParsedCode expected = ParseHTMLCode(code);
+    QCOMPARE(form.EditHTML->Text(), code);
+    QVERIFY(form.EditHTML->FontColour() != Red);
+    QCOMPARE(form.EditR->Text(), QString::number(expected.red));
+    QCOMPARE(form.EditG->Text(), QString::number(expected.green));
+    QCOMPARE(form.EditB->Text(), QString::number(expected.blue));
+    QCOMPARE(form.TrackBarR->Position(), expected.red);
+    QCOMPARE(form.TrackBarG->Position(), expected.green);
+    QCOMPARE(form.TrackBarB->Position(), expected.blue);
+    QCOMPARE(form.Shape->BrushColour(), QColor(expected.red, expected.green, expected.blue));
+    QVERIFY(!form.findChild<QAction *>(item)->isChecked());
+}
+
+void tst_MainFormCommands::copyTakesCodeBoxAsItStands_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fragment");
+    QTest::newRow("valid") << "#123456"
+                           << "<FONT COLOR=#123456> </FONT>";
+    QTest::newRow("lower case shown upper") << "#abcdef"
+                                            << "<FONT COLOR=#ABCDEF> </FONT>";
+    QTest::newRow("half-typed") << "#12"
+                                << "<FONT COLOR=#12> </FONT>";
+    QTest::newRow("five digits") << "#12345"
+                                 << "<FONT COLOR=#12345> </FONT>";
+    QTest::newRow("empty") << ""
+                           << "<FONT COLOR=> </FONT>";
+    QTest::newRow("sixteen characters") << "#1234567890ABCDE"
+                                        << "<FONT COLOR=#1234567890ABCDE> </FONT>";
+}
+
+void tst_MainFormCommands::copyTakesCodeBoxAsItStands()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, fragment);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *before = new QMimeData;
+    before->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    before->setHtml(QStringLiteral("<b>old</b>"));
+    QGuiApplication::clipboard()->setMimeData(before);
+
+    form.EditHTML->setFocus();
+    form.EditHTML->selectAll();
+    QTest::keyClick(form.EditHTML, Qt::Key_Delete);
+    QTest::keyClicks(form.EditHTML, typed);
+    const QColor textColour = form.EditHTML->FontColour();
+    const QString code = form.EditHTML->Text();
+    QTest::mouseClick(form.CopyButton, Qt::LeftButton);
+
+    const QMimeData *now = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(now->text(), fragment);
+    QCOMPARE(now->formats(), QStringList{"text/plain"});
+    QCOMPARE(form.EditHTML->Text(), code);
+    QCOMPARE(form.EditHTML->FontColour(), textColour);
+    // A click leaves the focus on the button, as on any push button.
+    QCOMPARE(form.focusWidget(), form.CopyButton);
+}
+
+void tst_MainFormCommands::helpTogglesAndKeepsFocus()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.EditG->setFocus();
+    form.Help1->trigger();
+    QVERIFY(program.help.isVisible());
+    QTRY_VERIFY(form.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), form.EditG);
+    form.Help1->trigger();
+    QVERIFY(!program.help.isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.EditG);
+}
+
+void tst_MainFormCommands::f1TogglesWithAnyModifierAndRepeat()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    KeyCounter counter(Qt::Key_F1);
+    for (QWidget *control : QList<QWidget *>{form.TrackBarB, form.EditHTML, form.CopyButton}) {
+        control->setFocus();
+        control->installEventFilter(&counter);
+        bool shown = program.help.isVisible();
+        for (Qt::KeyboardModifiers modifiers :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+            QTest::keyClick(control, Qt::Key_F1, modifiers);
+            shown = !shown;
+            QCOMPARE(program.help.isVisible(), shown);
+        }
+        // A held key toggles again with every repetition.
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QTest::simulateEvent(control, true, Qt::Key_F1, Qt::NoModifier, QString(), true);
+            shown = !shown;
+            QCOMPARE(program.help.isVisible(), shown);
+        }
+        QTest::simulateEvent(control, false, Qt::Key_F1, Qt::NoModifier, QString(), false);
+        control->removeEventFilter(&counter);
+    }
+    // The key went on to the focused control each time.
+    QCOMPARE(counter.count, 3 * 7);
+}
+
+void tst_MainFormCommands::marksFollowWithinATick()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Help1->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Help1->isChecked(), 250);
+    // Hidden by its own close box, the help window takes the tick with it.
+    program.help.close();
+    QVERIFY(!program.help.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Help1->isChecked(), 250);
+
+    Language = LanguageFinnish;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Finnish1->isChecked(), 250);
+    QVERIFY(!form.English1->isChecked());
+    Language = LanguageEnglish;
+    QTRY_VERIFY_WITH_TIMEOUT(form.English1->isChecked(), 250);
+    QVERIFY(!form.Finnish1->isChecked());
+    for (QAction *colour : {form.Black1, form.Red1, form.Green1, form.Blue1, form.Cyan1, form.Magenta1,
+                            form.Yellow1, form.White1})
+        QVERIFY(!colour->isCheckable() && !colour->isChecked());
+}
+
+void tst_MainFormCommands::unchangedMarksTouchNothing()
+{
+    Program program;
+    QSignalSpy help(program.form.Help1, &QAction::changed);
+    QSignalSpy english(program.form.English1, &QAction::changed);
+    QSignalSpy finnish(program.form.Finnish1, &QAction::changed);
+    QTest::qWait(350);
+    QCOMPARE(help.count() + english.count() + finnish.count(), 0);
+}
+
+void tst_MainFormCommands::closeButtonClosesWindow()
+{
+    Program program;
+    QVERIFY(QTest::qWaitForWindowActive(&program.form));
+    program.form.Help1->trigger();
+    QTest::mouseClick(program.form.CloseButton, Qt::LeftButton);
+    QVERIFY(!program.form.isVisible());
+}
+
+TAVRIN_TEST_MAIN(tst_MainFormCommands)
+#include "tst_mainformcommands.moc"
