@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Usage: check-install-tree.sh <build dir> <staging prefix> <bindir> <datadir> <application id>
+# Runs `cmake --install` into the staging prefix and checks the installed tree. Exits 77 (skipped)
+# when everything installed is right but a validator is not available.
+set -uo pipefail
+
+build=$1 prefix=$2 bindir=$3 datadir=$4 id=$5
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+case "$prefix" in
+"$build"/*) ;;
+*)
+    echo "the staging prefix must lie inside the build tree: $prefix" >&2
+    exit 2
+    ;;
+esac
+rm -rf -- "$prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null || {
+    echo "FAIL: cmake --install $build --prefix $prefix" >&2
+    exit 1
+}
+
+share=$prefix/$datadir
+desktop=$share/applications/$id.desktop
+metainfo=$share/metainfo/$id.metainfo.xml
+hicolor=$share/icons/hicolor
+
+if [ ! -f "$prefix/$bindir/tavrin" ] || [ ! -x "$prefix/$bindir/tavrin" ]; then
+    fail "$bindir/tavrin is missing or not executable"
+fi
+[ -f "$desktop" ] || fail "desktop file $desktop is missing"
+[ -f "$metainfo" ] || fail "metainfo file $metainfo is missing"
+
+# Width and height from a PNG's header, as "WxH".
+png_size() {
+    local header
+    header=$(od -An -v -tu1 -N24 -- "$1" | tr -s ' \n' ' ')
+    read -r -a b <<<"$header"
+    [ "${b[1]:-}" = 80 ] && [ "${b[2]:-}" = 78 ] && [ "${b[3]:-}" = 71 ] || return 1
+    echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
+}
+
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$hicolor/${size}x$size/apps/$id.png
+    if [ ! -f "$icon" ]; then
+        fail "icon $icon is missing"
+    elif [ "$(png_size "$icon")" != "${size}x$size" ]; then
+        fail "icon $icon is not a ${size}x$size PNG (got '$(png_size "$icon")')"
+    fi
+done
+svg=$hicolor/scalable/apps/$id.svg
+if [ ! -f "$svg" ]; then
+    fail "scalable icon $svg is missing"
+elif ! grep -q '<svg' "$svg"; then
+    fail "scalable icon $svg is not an SVG"
+fi
+# Nothing but the program's own icons belongs in the icon theme.
+unexpected=$(find "$hicolor" -type f ! -name "$id.png" ! -name "$id.svg")
+[ -z "$unexpected" ] || fail "unexpected files in the icon theme: $unexpected"
+
+# The files must name each other and the program by the same names.
+if [ -f "$desktop" ]; then
+    grep -qx "Exec=tavrin" "$desktop" || fail "the desktop file does not start tavrin"
+    grep -qx "Icon=$id" "$desktop" || fail "the desktop file does not use the icon $id"
+fi
+if [ -f "$metainfo" ]; then
+    grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+        fail "the metainfo does not launch $id.desktop"
+    grep -q "<binary>tavrin</binary>" "$metainfo" || fail "the metainfo does not provide tavrin"
+fi
+
+# The validators' errors and warnings fail the test; their hints and notes do not.
+skipped=()
+if ! command -v desktop-file-validate >/dev/null; then
+    skipped+=(desktop-file-validate)
+elif [ -f "$desktop" ]; then
+    out=$(desktop-file-validate "$desktop" 2>&1)
+    status=$?
+    [ -z "$out" ] || echo "$out"
+    if [ $status -ne 0 ] || grep -qE ': (error|warning): ' <<<"$out"; then
+        fail "desktop-file-validate $desktop"
+    fi
+fi
+if ! command -v appstreamcli >/dev/null; then
+    skipped+=(appstreamcli)
+elif [ -f "$metainfo" ]; then
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1)
+    status=$?
+    echo "$out"
+    if [ $status -ne 0 ] || grep -qE '^[EW]: ' <<<"$out"; then
+        fail "appstreamcli validate --no-net $metainfo"
+    fi
+fi
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+if [ ${#skipped[@]} -ne 0 ]; then
+    echo "installed tree is right; not validated (missing: ${skipped[*]})"
+    exit 77
+fi
+echo "installed tree in $prefix is complete and valid"
