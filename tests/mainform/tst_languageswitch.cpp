@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// English and Finnish: the switch, the start-up rule, accelerators and the toolkit's own texts.
+#include "TestMain.h"
+
+#include <Captions.h>
+#include <HelpForm.h>
+#include <HelpTexts.h>
+#include <MainForm.h>
+
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
+
+namespace {
+
+QStringList captions(const TMainForm1 &form)
+{
+    QStringList texts;
+    for (const Caption &row : CaptionTable()) {
+        const auto index = static_cast<int>(row.target);
+        static const char *const names[] = {"LabelR",      "LabelG", "LabelB",  "LabelHTML", "CopyButton",
+                                            "CloseButton", "Black1", "Red1",    "Green1",    "Blue1",
+                                            "Magenta1",    "Cyan1",  "Yellow1", "White1",    "English1",
+                                            "Finnish1",    "Help1"};
+        const QString name = QString::fromLatin1(names[index]);
+        if (auto *label = form.findChild<QLabel *>(name))
+            texts << label->text();
+        else if (auto *button = form.findChild<QPushButton *>(name))
+            texts << button->text();
+        else
+            texts << form.findChild<QAction *>(name)->text();
+    }
+    return texts;
+}
+
+QStringList column(int language)
+{
+    QStringList texts;
+    for (const Caption &row : CaptionTable())
+        texts << CaptionText(row, language);
+    return texts;
+}
+
+QString memoText(int language)
+{
+    return HelpTextFor(language).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+class tst_LanguageSwitch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup();
+    void startUpRule_data();
+    void startUpRule();
+    void switchBothWaysWhileHelpHidden();
+    void sameLanguageKeepsMemoUntouched();
+    void acceleratorsFollowLanguage();
+    void toolkitTextsFollowLanguage();
+};
+
+void tst_LanguageSwitch::cleanup()
+{
+    Language = LanguageEnglish;
+    UseToolkitTranslation(LanguageEnglish);
+}
+
+void tst_LanguageSwitch::startUpRule_data()
+{
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<bool>("finnish");
+    QTest::newRow("Finnish, Finland") << 0x040B << true;
+    QTest::newRow("another Finnish sub-language") << 0x080B << true;
+    QTest::newRow("Swedish, Finland") << 0x081D << false;
+    QTest::newRow("English, United States") << 0x0409 << false;
+    QTest::newRow("neutral") << 0x0000 << false;
+}
+
+void tst_LanguageSwitch::startUpRule()
+{
+    QFETCH(int, languageId);
+    QFETCH(bool, finnish);
+    TMainForm1 form(static_cast<std::uint16_t>(languageId));
+    QCOMPARE(Language, finnish ? LanguageFinnish : LanguageEnglish);
+    QCOMPARE(captions(form), column(Language));
+    // The help window, made after the main window, starts with the text of that language.
+    THelpForm1 help;
+    QCOMPARE(help.Memo->toPlainText(), memoText(Language));
+    // The colour is set after the language, whichever it is.
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#808080"));
+}
+
+void tst_LanguageSwitch::switchBothWaysWhileHelpHidden()
+{
+    TMainForm1 form(0x0409);
+    THelpForm1 help;
+    HelpForm1 = &help;
+    form.Finnish1->trigger();
+    QCOMPARE(Language, LanguageFinnish);
+    QCOMPARE(captions(form), column(LanguageFinnish));
+    QCOMPARE(form.LabelG->text(), QString::fromUtf16(u"&Vihre\u00e4:"));
+    QVERIFY(!help.isVisible());
+    QCOMPARE(help.Memo->toPlainText(), memoText(LanguageFinnish));
+    form.English1->trigger();
+    QCOMPARE(Language, LanguageEnglish);
+    QCOMPARE(captions(form), column(LanguageEnglish));
+    QCOMPARE(help.Memo->toPlainText(), memoText(LanguageEnglish));
+    // The window titles are the same in both languages.
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin"));
+    QCOMPARE(help.windowTitle(), QStringLiteral("Tavrin Help"));
+    HelpForm1 = nullptr;
+}
+
+void tst_LanguageSwitch::sameLanguageKeepsMemoUntouched()
+{
+    TMainForm1 form(0x0409);
+    THelpForm1 help;
+    HelpForm1 = &help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QScrollBar *bar = help.Memo->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum() / 2);
+    QTextCursor cursor = help.Memo->textCursor();
+    cursor.setPosition(5);
+    cursor.setPosition(20, QTextCursor::KeepAnchor);
+    help.Memo->setTextCursor(cursor);
+    const int scrolled = bar->value();
+
+    form.English1->trigger();
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(help.Memo->textCursor().selectionStart(), 5);
+    QCOMPARE(help.Memo->textCursor().selectionEnd(), 20);
+    QCOMPARE(captions(form), column(LanguageEnglish));
+    HelpForm1 = nullptr;
+}
+
+void tst_LanguageSwitch::acceleratorsFollowLanguage()
+{
+    TMainForm1 form(0x040B);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const auto pressFrom = [&](QWidget *from, Qt::Key key) {
+        from->setFocus();
+        QTest::keyClick(from, key, Qt::AltModifier);
+        return QApplication::focusWidget();
+    };
+    QCOMPARE(pressFrom(form.EditB, Qt::Key_P), form.TrackBarR);
+    QCOMPARE(pressFrom(form.EditB, Qt::Key_V), form.TrackBarG);
+    QCOMPARE(pressFrom(form.EditR, Qt::Key_S), form.TrackBarB);
+    QCOMPARE(pressFrom(form.EditR, Qt::Key_H), form.EditHTML);
+    QCOMPARE(pressFrom(form.EditR, Qt::Key_R), form.EditR);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    pressFrom(form.EditR, Qt::Key_C);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    pressFrom(form.EditR, Qt::Key_K);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<FONT COLOR=#808080> </FONT>"));
+
+    form.English1->trigger();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QCOMPARE(pressFrom(form.EditB, Qt::Key_P), form.EditB);
+    pressFrom(form.EditR, Qt::Key_K);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(pressFrom(form.EditB, Qt::Key_R), form.TrackBarR);
+}
+
+void tst_LanguageSwitch::toolkitTextsFollowLanguage()
+{
+    TMainForm1 form(0x0409);
+    const auto menuTexts = [&] {
+        std::unique_ptr<QMenu> menu(form.EditHTML->createStandardContextMenu());
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << action->text().remove(u'&').section(u'\t', 0, 0);
+        return texts;
+    };
+    QVERIFY(menuTexts().contains(QStringLiteral("Copy")));
+    QVERIFY(menuTexts().contains(QStringLiteral("Paste")));
+    form.Finnish1->trigger();
+    QVERIFY2(menuTexts().contains(QStringLiteral("Kopioi")), qPrintable(menuTexts().join(u',')));
+    QVERIFY(menuTexts().contains(QString::fromUtf16(u"Liit\u00e4")));
+    form.English1->trigger();
+    QVERIFY(menuTexts().contains(QStringLiteral("Copy")));
+}
+
+TAVRIN_TEST_MAIN(tst_LanguageSwitch)
+#include "tst_languageswitch.moc"
