@@ -2,6 +2,7 @@
 // Tavrin: an always-on-top colour picker for people who write HTML by hand.
 #include "Application.h"
 #include "ErrorDisplay.h"
+#include "Platform.h"
 
 #include <HelpForm.h>
 #include <MainForm.h>
@@ -43,6 +44,8 @@ QIcon programIcon()
 
 int main(int argc, char *argv[])
 {
+    if (const QByteArray platform = PreferredPlatform(CurrentPlatformEnvironment()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     defaultMessageHandler = qInstallMessageHandler(startupMessageHandler);
     TApplication application(argc, argv);
     qInstallMessageHandler(defaultMessageHandler);
