@@ -185,6 +185,23 @@ void TShape::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), brushColour);
 }
 
+TImage::TImage(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TImage::SetPicture(const QIcon &icon)
+{
+    picture = icon;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    picture.paint(&painter, rect(), Qt::AlignCenter);
+}
+
 TTimer::TTimer(QObject *parent, int intervalMs) : QObject(parent)
 {
     timer.setInterval(intervalMs);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,24 @@ protected:
 
 private:
     QColor brushColour;
+};
+
+// A picture, drawn centred from an icon so that it is sharp at any device pixel ratio.
+class TImage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget *parent);
+
+    QIcon Picture() const { return picture; }
+    void SetPicture(const QIcon &icon);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QIcon picture;
 };
 
 // A timer whose ticks run OnTimer under the error display. Ticks never pile up.

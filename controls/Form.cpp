@@ -65,7 +65,8 @@ bool TForm::dialogKey(QWidget *receiver, QKeyEvent *event)
     }
 
     const bool wantsArrows = qobject_cast<QLineEdit *>(receiver) || qobject_cast<TTrackBar *>(receiver);
-    if (!wantsArrows && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) && ArrowOrder.contains(receiver)) {
+    if (!wantsArrows && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)) &&
+        ArrowOrder.contains(receiver)) {
         if (key == Qt::Key_Right || key == Qt::Key_Down)
             return moveFocusByArrow(receiver, true);
         if (key == Qt::Key_Left || key == Qt::Key_Up)

@@ -36,10 +36,12 @@ void TToolbarButton97::paintEvent(QPaintEvent *)
     // while the button is down.
     const int shift = down ? 1 : 0;
     const QPointF centre = QRectF(rect()).center() + QPointF(shift, shift);
-    const QPointF arrow[] = {centre + QPointF(-3.5, -1.5), centre + QPointF(3.5, -1.5), centre + QPointF(0, 2)};
+    const QPointF arrow[] = {centre + QPointF(-3.5, -1.5), centre + QPointF(3.5, -1.5),
+                             centre + QPointF(0, 2)};
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.setBrush(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     painter.drawPolygon(arrow, 3);
 }
 

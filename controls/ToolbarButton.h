@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-
 class TToolbarButton97 : public QWidget
 {
     Q_OBJECT

@@ -5,9 +5,10 @@
 
 #include <ErrorDisplay.h>
 
+#include <Captions.h>
 #include <Language.h>
 
-#include <QPixmap>
+#include <QIcon>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -37,19 +38,21 @@ THelpForm1::THelpForm1()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     setFont(font);
     KeyPreview = true;
     move(88, 107);
     resize(277, 170);
 
-    Image1 = new QLabel(this);
+    Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(4, 44, 32, 32);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/icons/tavrin-32.png")));
+    QIcon icon;
+    for (int size : {32, 64})
+        icon.addFile(QStringLiteral(":/icons/tavrin-%1.png").arg(size), QSize(size, size));
+    Image1->SetPicture(icon);
     Image1->setToolTip(QStringLiteral("Tavrin"));
 
     Memo = new QTextEdit(this);
@@ -79,6 +82,15 @@ void THelpForm1::SetHelpText()
     const QString text = memoText(HelpTextFor(Language));
     if (Memo->toPlainText() != text)
         Memo->setPlainText(text);
+    for (const AccessibleText &row : AccessibleTable()) {
+        QWidget *control = row.target == AccessibleTarget::HelpMemo    ? static_cast<QWidget *>(Memo)
+                           : row.target == AccessibleTarget::HelpImage ? static_cast<QWidget *>(Image1)
+                                                                       : nullptr;
+        if (control) {
+            control->setAccessibleName(AccessibleName(row, Language));
+            control->setAccessibleDescription(AccessibleDescription(row, Language));
+        }
+    }
 }
 
 void THelpForm1::resizeEvent(QResizeEvent *event)

@@ -3,9 +3,9 @@
 // force. Closing it only hides it.
 #pragma once
 
+#include "Controls.h"
 #include "Form.h"
 
-#include <QLabel>
 #include <QTextEdit>
 
 class THelpForm1 : public TForm
@@ -16,7 +16,7 @@ public:
     THelpForm1();
     ~THelpForm1() override;
 
-    QLabel *Image1;
+    TImage *Image1;
     QTextEdit *Memo;
 
     // Loads the help text of the language in force; a memo that already holds it is left alone.

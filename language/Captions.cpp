@@ -25,7 +25,41 @@ constexpr std::array<Caption, CaptionCount> Table = {{
     {T::Help1, u"&Help", u"&Ohje"},
 }};
 
+using A = AccessibleTarget;
+
+constexpr std::array<AccessibleText, AccessibleCount> Accessible = {{
+    {A::TrackBarR, u"Red", u"Punainen", u"Red component, 0 to 255", u"Punaisen osuus, 0–255"},
+    {A::TrackBarG, u"Green", u"Vihreä", u"Green component, 0 to 255", u"Vihreän osuus, 0–255"},
+    {A::TrackBarB, u"Blue", u"Sininen", u"Blue component, 0 to 255", u"Sinisen osuus, 0–255"},
+    {A::EditR, u"Red", u"Punainen", u"Red component as a number, 0 to 255", u"Punaisen osuus lukuna, 0–255"},
+    {A::EditG, u"Green", u"Vihreä", u"Green component as a number, 0 to 255", u"Vihreän osuus lukuna, 0–255"},
+    {A::EditB, u"Blue", u"Sininen", u"Blue component as a number, 0 to 255", u"Sinisen osuus lukuna, 0–255"},
+    {A::EditHTML, u"HTML code", u"HTML-koodi", u"The colour as # and six hexadecimal digits",
+     u"Väri muodossa # ja kuusi heksadesimaalinumeroa"},
+    {A::ToolbarButton971, u"Menu", u"Valikko", u"Preset colours, language and help",
+     u"Valmiit värit, kieli ja ohje"},
+    {A::Panel2, u"Colour swatch", u"Värinäyte", u"The colour now chosen", u"Nyt valittu väri"},
+    {A::Shape, u"", u"", u"Colour swatch", u"Värinäyte"},
+    {A::HelpMemo, u"Help text", u"Ohjeteksti", u"How to use Tavrin", u"Tavrinin käyttöohje"},
+    {A::HelpImage, u"Tavrin", u"Tavrin", u"The program's icon", u"Ohjelman kuvake"},
+}};
+
 } // namespace
+
+const std::array<AccessibleText, AccessibleCount> &AccessibleTable()
+{
+    return Accessible;
+}
+
+QString AccessibleName(const AccessibleText &text, int language)
+{
+    return QString::fromUtf16(language == 0 ? text.englishName : text.finnishName);
+}
+
+QString AccessibleDescription(const AccessibleText &text, int language)
+{
+    return QString::fromUtf16(language == 0 ? text.englishDescription : text.finnishDescription);
+}
 
 const std::array<Caption, CaptionCount> &CaptionTable()
 {

@@ -42,6 +42,41 @@ const std::array<Caption, CaptionCount> &CaptionTable();
 // The caption of one row in the given language (0 English, otherwise Finnish).
 QString CaptionText(const Caption &caption, int language);
 
+// What a screen reader says of the controls that carry no caption of their own.
+enum class AccessibleTarget
+{
+    TrackBarR,
+    TrackBarG,
+    TrackBarB,
+    EditR,
+    EditG,
+    EditB,
+    EditHTML,
+    ToolbarButton971,
+    Panel2,
+    Shape,
+    HelpMemo,
+    HelpImage,
+};
+
+struct AccessibleText
+{
+    AccessibleTarget target;
+    const char16_t *englishName;
+    const char16_t *finnishName;
+    const char16_t *englishDescription;
+    const char16_t *finnishDescription;
+};
+
+constexpr int AccessibleCount = 12;
+
+const std::array<AccessibleText, AccessibleCount> &AccessibleTable();
+
+// The name or description of one row in the given language (0 English, otherwise Finnish). The
+// swatch has no fixed name: it is named by the colour's code.
+QString AccessibleName(const AccessibleText &text, int language);
+QString AccessibleDescription(const AccessibleText &text, int language);
+
 // The accelerator letter of a caption (the character after a single '&'), upper case, or a null
 // character when it has none.
 QChar AcceleratorOf(const QString &caption);

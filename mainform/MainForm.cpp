@@ -49,8 +49,8 @@ QFont windowFont()
     // A compact sans serif 11 pixels high. The layout is fixed in pixels, so the families are
     // chosen for their narrow metrics: every caption must fit in both languages.
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Arial")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -156,13 +156,61 @@ void TMainForm1::buildLayout()
     LabelB->SetFocusControl(TrackBarB);
     LabelHTML->SetFocusControl(EditHTML);
 
-    ArrowOrder = {TrackBarR, EditR, TrackBarG, EditG, TrackBarB, EditB, EditHTML, CopyButton, CloseButton, Panel2};
+    ArrowOrder = {TrackBarR, EditR,    TrackBarG,  EditG,       TrackBarB,
+                  EditB,     EditHTML, CopyButton, CloseButton, Panel2};
     for (int i = 0; i + 2 < ArrowOrder.size(); ++i)
         setTabOrder(ArrowOrder[i], ArrowOrder[i + 1]);
     CloseButton->setFocus();
 
     Timer1 = new TTimer(this, 100);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    applyAccessibleTexts(LanguageEnglish);
+}
+
+void TMainForm1::applyAccessibleTexts(int language)
+{
+    for (const AccessibleText &row : AccessibleTable()) {
+        QWidget *control = nullptr;
+        switch (row.target) {
+        case AccessibleTarget::TrackBarR:
+            control = TrackBarR;
+            break;
+        case AccessibleTarget::TrackBarG:
+            control = TrackBarG;
+            break;
+        case AccessibleTarget::TrackBarB:
+            control = TrackBarB;
+            break;
+        case AccessibleTarget::EditR:
+            control = EditR;
+            break;
+        case AccessibleTarget::EditG:
+            control = EditG;
+            break;
+        case AccessibleTarget::EditB:
+            control = EditB;
+            break;
+        case AccessibleTarget::EditHTML:
+            control = EditHTML;
+            break;
+        case AccessibleTarget::ToolbarButton971:
+            control = ToolbarButton971;
+            break;
+        case AccessibleTarget::Panel2:
+            control = Panel2;
+            break;
+        case AccessibleTarget::Shape:
+            // Named by the colour's code, which UpdateHTML keeps current.
+            Shape->setAccessibleDescription(AccessibleDescription(row, language));
+            continue;
+        case AccessibleTarget::HelpMemo:
+        case AccessibleTarget::HelpImage:
+            continue;
+        }
+        control->setAccessibleName(AccessibleName(row, language));
+        control->setAccessibleDescription(AccessibleDescription(row, language));
+    }
 }
 
 void TMainForm1::buildMenu()
@@ -262,6 +310,7 @@ void TMainForm1::UpdateHTML()
     EditHTML->SetFontColour(normalTextColour(this));
     const ColourValue colour = GetColour();
     Shape->SetBrushColour(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
+    Shape->setAccessibleName(EditHTML->Text());
 }
 
 void TMainForm1::componentChanged(TEdit *box, TTrackBar *slider)
@@ -465,6 +514,7 @@ void TMainForm1::switchLanguage(int language)
             break;
         }
     }
+    applyAccessibleTexts(language);
     Language = language;
     UseToolkitTranslation(language);
     if (HelpForm1)

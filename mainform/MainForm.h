@@ -101,6 +101,7 @@ private:
     void componentChanged(TEdit *box, TTrackBar *slider);
     void sliderChanged(TTrackBar *slider, TEdit *box);
     void switchLanguage(int language);
+    void applyAccessibleTexts(int language);
     void centreOnScreen();
 
     QActionGroup *languageGroup = nullptr;

@@ -48,7 +48,7 @@ void tst_HelpForm::builtHidden()
     QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QCOMPARE(help.Image1->geometry(), QRect(4, 44, 32, 32));
-    QVERIFY(!help.Image1->pixmap().isNull());
+    QVERIFY(!help.Image1->Picture().isNull());
     QVERIFY(!help.Image1->toolTip().isEmpty());
     QCOMPARE(help.Image1->focusPolicy(), Qt::NoFocus);
     QVERIFY(help.Memo->isReadOnly());

@@ -12,7 +12,6 @@
     {                                                                                                  \
         TApplication app(argc, argv);                                                                  \
         TApplication::SetTitle(QStringLiteral("Tavrin"));                                              \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                                                       \
         TestObject tc;                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                          \
