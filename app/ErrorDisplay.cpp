@@ -12,8 +12,7 @@
 void ShowErrorMessage(const QString &message)
 {
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, TApplication::Title(), message + u'.',
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, TApplication::Title(), message + u'.', QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.setObjectName(QStringLiteral("ErrorDisplay"));
     box.exec();

@@ -17,8 +17,8 @@ struct LanguageCode
 
 // Primary language values of the languages one is likely to meet beside Finnish.
 constexpr LanguageCode PrimaryLanguages[] = {
-    {QLocale::English, 0x09}, {QLocale::Finnish, 0x0B}, {QLocale::Swedish, 0x1D},
-    {QLocale::German, 0x07},  {QLocale::French, 0x0C},  {QLocale::Russian, 0x19},
+    {QLocale::English, 0x09},  {QLocale::Finnish, 0x0B},         {QLocale::Swedish, 0x1D},
+    {QLocale::German, 0x07},   {QLocale::French, 0x0C},          {QLocale::Russian, 0x19},
     {QLocale::Estonian, 0x25}, {QLocale::NorwegianBokmal, 0x14}, {QLocale::Danish, 0x06},
 };
 

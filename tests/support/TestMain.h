@@ -7,12 +7,12 @@
 
 #include <QTest>
 
-#define TAVRIN_TEST_MAIN(TestObject)                                                                   \
-    int main(int argc, char *argv[])                                                                   \
-    {                                                                                                  \
-        TApplication app(argc, argv);                                                                  \
-        TApplication::SetTitle(QStringLiteral("Tavrin"));                                              \
-        TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                                          \
+#define TAVRIN_TEST_MAIN(TestObject)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        TApplication app(argc, argv);                                                                        \
+        TApplication::SetTitle(QStringLiteral("Tavrin"));                                                    \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }
