@@ -1,0 +1,401 @@
+# shellcheck shell=bash
+# Shared harness of the end-to-end tests: the real tavrin binary on its own Xvfb screen with the
+# openbox window manager, driven with xdotool and read back with xwininfo, xprop and xclip.
+#
+# Usage in a test script (run as `bash test_x.sh /path/to/tavrin`):
+#   source "$(dirname "$0")/lib.sh" "${1:-}"
+#   start_display                  # Xvfb + openbox, DISPLAY exported
+#   start_main [NAME=value|-u NAME]...   # the program, its main window shown and active
+#   ...checks with assert_* / wait_clipboard...
+#   finish                         # prints "N passed, M failed", exits non-zero on a failure
+#
+# Every wait polls with a timeout; nothing sleeps for long. Everything started here is ended by
+# PID when the script exits, however it exits.
+
+set -uo pipefail
+
+TAVRIN=${1:-}
+if [ -z "$TAVRIN" ] || [ ! -x "$TAVRIN" ]; then
+    echo "usage: $0 /path/to/tavrin" >&2
+    exit 2
+fi
+TAVRIN=$(realpath "$TAVRIN")
+
+for tool in Xvfb openbox xdotool xclip xprop xwininfo wmctrl; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FATAL: $tool is missing (scripts/ensure-packages test installs it)" >&2
+        exit 2
+    fi
+done
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-e2e.XXXXXX")
+E2E_PIDS=()       # every background process started here, ended in cleanup
+E2E_PASSED=0
+E2E_FAILED=0
+SCREEN_WIDTH=1024
+SCREEN_HEIGHT=768
+TAVRIN_PID=
+TAVRIN_RUN=0
+MAIN_WIN=
+
+# ---------------------------------------------------------------------------------------------
+# Results
+
+pass() {
+    E2E_PASSED=$((E2E_PASSED + 1))
+    echo "ok: $*"
+}
+
+fail() {
+    E2E_FAILED=$((E2E_FAILED + 1))
+    echo "FAIL: $*"
+}
+
+# Ends the script at once: for failures after which the rest cannot run meaningfully.
+fatal() {
+    fail "$*"
+    finish
+}
+
+assert_eq() { # <description> <expected> <actual>
+    if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+assert_near() { # <description> <expected> <actual> <tolerance>
+    local d=$(($3 - $2))
+    [ "$d" -lt 0 ] && d=$((-d))
+    if [ "$d" -le "$4" ]; then pass "$1"; else fail "$1: expected $2 (±$4), got $3"; fi
+}
+
+assert_true() { # <description> <command...>
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+assert_false() { # <description> <command...>
+    local what=$1
+    shift
+    if "$@"; then fail "$what"; else pass "$what"; fi
+}
+
+# Prints the summary line and exits: 0 only when nothing failed.
+finish() {
+    echo "$E2E_PASSED passed, $E2E_FAILED failed"
+    [ "$E2E_FAILED" -eq 0 ] && [ "$E2E_PASSED" -gt 0 ]
+    exit $?
+}
+
+# ---------------------------------------------------------------------------------------------
+# Processes
+
+# True when the process is a child of this shell (so a recycled PID is never signalled).
+is_our_child() {
+    [ -r "/proc/$1/stat" ] && [ "$(sed -E 's/^.*\) . ([0-9]+) .*$/\1/' "/proc/$1/stat" 2>/dev/null)" == "$$" ]
+}
+
+# Ends everything this script started, newest first (the program before the window manager before
+# the X server), and removes the temporary directory.
+cleanup() {
+    local i j pid
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${E2E_PIDS[i]}
+        is_our_child "$pid" || continue
+        kill -TERM "$pid" 2>/dev/null
+        for ((j = 0; j < 40; j++)); do
+            is_running "$pid" || break
+            sleep 0.05
+        done
+        is_running "$pid" && kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# True while the process exists and is not a zombie.
+is_running() {
+    local state
+    [ -r "/proc/$1/stat" ] || return 1
+    state=$(sed -E 's/^.*\) (.).*$/\1/' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_until <timeout seconds> <command...>: runs the command every 50 ms until it succeeds;
+# returns 1 when the time runs out.
+wait_until() {
+    local end=$(($(now_ms) + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -ge "$end" ] && return 1
+        sleep 0.05
+    done
+}
+
+not_running() { ! is_running "$1"; }
+
+# wait_exit <pid> <timeout seconds>: waits for a process started by this shell to end and sets
+# EXIT_CODE to its exit status, or to "running" (returning 1) when it is still running at the
+# timeout. Not to be called in a subshell: only this shell can collect the status.
+wait_exit() {
+    local pid=$1 timeout=${2:-5}
+    EXIT_CODE=running
+    wait_until "$timeout" not_running "$pid" || return 1
+    wait "$pid" 2>/dev/null
+    # shellcheck disable=SC2034 # read by the test scripts
+    EXIT_CODE=$?
+}
+
+# ---------------------------------------------------------------------------------------------
+# Display and window manager
+
+# Starts Xvfb on a free display (the server picks it: -displayfd) and openbox on it, and exports
+# DISPLAY. Returns once the window manager manages the screen.
+start_display() {
+    local fifo="$E2E_TMP/displayfd" number=
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+        3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    # The server writes the display number and a newline once it accepts connections.
+    if ! read -r -t 10 number <"$fifo" || [ -z "$number" ]; then
+        cat "$E2E_TMP/xvfb.log" >&2
+        fatal "Xvfb did not start"
+    fi
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY XDG_SESSION_TYPE
+    # No session bus: nothing may reach the user's desktop session or start one of its own.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
+
+    mkdir -p "$E2E_TMP/wm-config" "$E2E_TMP/runtime" "$E2E_TMP/home"
+    chmod 700 "$E2E_TMP/runtime"
+    # A private configuration directory, so that openbox runs with its stock settings.
+    XDG_CONFIG_HOME="$E2E_TMP/wm-config" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    if ! wait_until 10 wm_running; then
+        cat "$E2E_TMP/openbox.log" >&2
+        fatal "openbox did not take over the screen on $DISPLAY"
+    fi
+}
+
+# True when a window manager has announced itself on the root window (and the check window it
+# names exists, so it is not a stale property).
+wm_running() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -nE 's/.*window id # (0x[0-9a-f]+).*/\1/p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
+}
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+# start_tavrin [NAME=value | -u NAME]...: starts the program in the background with LANG and
+# LC_ALL pinned to en_US.UTF-8 (changed or removed by the arguments) and a private runtime
+# directory. Sets TAVRIN_PID; its stdout and stderr go to TAVRIN_OUT and TAVRIN_ERR.
+start_tavrin() {
+    TAVRIN_RUN=$((TAVRIN_RUN + 1))
+    TAVRIN_OUT="$E2E_TMP/tavrin-$TAVRIN_RUN.out"
+    TAVRIN_ERR="$E2E_TMP/tavrin-$TAVRIN_RUN.err"
+    (
+        for v in $(env | sed -nE 's/^(LC_[A-Z_]+|LANGUAGE)=.*/\1/p'); do unset "$v"; done
+        unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+        export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+        export XDG_RUNTIME_DIR="$E2E_TMP/runtime" HOME="$E2E_TMP/home"
+        while [ $# -gt 0 ]; do
+            case $1 in
+            -u) unset "$2"; shift ;;
+            *=*) export "${1?}" ;;
+            esac
+            shift
+        done
+        exec "$TAVRIN" >"$TAVRIN_OUT" 2>"$TAVRIN_ERR"
+    ) &
+    TAVRIN_PID=$!
+    E2E_PIDS+=("$TAVRIN_PID")
+}
+
+# find_window <name> [pid]: prints the id of a window of the process with exactly this title.
+find_window() {
+    xdotool search --all --pid "${2:-$TAVRIN_PID}" --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# wait_window <name> [timeout]: waits until the program has a window with exactly this title that
+# is viewable; prints its id.
+wait_window() {
+    local name=$1 timeout=${2:-10} id=
+    local end=$(($(now_ms) + timeout * 1000))
+    while [ "$(now_ms)" -lt "$end" ]; do
+        for id in $(xdotool search --all --pid "$TAVRIN_PID" --name "^$name\$" 2>/dev/null); do
+            if is_viewable "$id"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts the program and waits for its main window to be shown and active; sets MAIN_WIN.
+start_main() {
+    start_tavrin "$@"
+    MAIN_WIN=$(wait_window Tavrin 10) || fatal "the main window \"Tavrin\" did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    activate "$MAIN_WIN"
+}
+
+# Makes the window the active one and waits until it has the keyboard focus.
+activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    wait_until 5 is_active "$1" || fail "window $1 could not be activated"
+}
+
+# Ends the program started last if it still runs.
+stop_tavrin() {
+    if [ -n "$TAVRIN_PID" ] && is_running "$TAVRIN_PID"; then
+        kill -TERM "$TAVRIN_PID" 2>/dev/null
+        wait_exit "$TAVRIN_PID" 5 || kill -KILL "$TAVRIN_PID" 2>/dev/null
+    fi
+    wait "$TAVRIN_PID" 2>/dev/null
+    return 0
+}
+
+# ---------------------------------------------------------------------------------------------
+# Window properties
+
+# Prints one field of `xwininfo -id`, e.g. "Width", "Absolute upper-left X", "Map State".
+wininfo() {
+    xwininfo -id "$1" 2>/dev/null | sed -nE "s/^ *$2: *//p" | head -n 1
+}
+
+is_viewable() { [ "$(wininfo "$1" "Map State")" == IsViewable ]; }
+not_viewable() { ! is_viewable "$1"; }
+
+# Client geometry in screen coordinates: "x y width height".
+client_geometry() {
+    local info
+    info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+    awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
+             /^ *Width/ {w=$2} /^ *Height/ {h=$2}
+             END {printf "%d %d %d %d\n", x, y, w, h}' <<<"$info"
+}
+
+# _NET_FRAME_EXTENTS: "left right top bottom" (empty when the window manager set none).
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -nE 's/.*= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p'
+}
+
+# Frame geometry from the client geometry and the frame extents: "x y width height".
+frame_geometry() {
+    local x y w h l r t b
+    read -r x y w h < <(client_geometry "$1") || return 1
+    read -r l r t b < <(frame_extents "$1") || return 1
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# The atoms of a list property, one a line (e.g. _NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
+atom_list() {
+    xprop -id "$1" "$2" 2>/dev/null | sed -nE 's/^[^=]*= *//p' | tr ',' '\n' | sed -E 's/^ +//; /^$/d'
+}
+
+has_atom() { atom_list "$1" "$2" | grep -qxF "$3"; }
+
+# One size of WM_NORMAL_HINTS: "minimum" or "maximum" -> "width height".
+normal_hint_size() {
+    xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null | sed -nE "s/.*program specified $2 size: ([0-9]+) by ([0-9]+).*/\1 \2/p"
+}
+
+active_window() {
+    xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -nE 's/.*window id # (0x[0-9a-f]+).*/\1/p'
+}
+
+is_active() { [ "$(($(active_window)))" -eq "$(($1))" ]; }
+
+# Override-redirect windows (menus, pop-ups) of the program that are viewable, one id a line.
+popup_windows() {
+    local id
+    for id in $(xdotool search --all --pid "$TAVRIN_PID" --onlyvisible --name '' 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$id"
+    done
+}
+
+has_popup() { [ -n "$(popup_windows)" ]; }
+no_popup() { [ -z "$(popup_windows)" ]; }
+
+# Closes a window through the window manager (_NET_CLOSE_WINDOW, which openbox turns into
+# WM_DELETE_WINDOW).
+wm_close() {
+    wmctrl -i -c "$1"
+}
+
+# ---------------------------------------------------------------------------------------------
+# Keyboard and mouse (sent to the focused window, as a user's keys would be)
+
+key() { xdotool key --clearmodifiers "$@"; }
+
+type_text() { xdotool type --clearmodifiers --delay 20 "$1"; }
+
+# ---------------------------------------------------------------------------------------------
+# Clipboard
+
+# Prints the clipboard's text exactly as it is (no newline added or removed).
+clipboard_text() {
+    timeout 5 xclip -o -selection clipboard 2>/dev/null
+}
+
+clipboard_targets() {
+    timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null
+}
+
+# Puts a text on the clipboard, owned by a background xclip, and waits until it is there.
+set_clipboard_text() {
+    printf '%s' "$1" | xclip -i -selection clipboard -quiet >/dev/null 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 5 clipboard_is "$1" || fail "could not put \"$1\" on the clipboard"
+}
+
+# Puts a file on the clipboard with the given target (e.g. image/png).
+set_clipboard_file() { # <target> <file>
+    xclip -i -selection clipboard -t "$1" -quiet "$2" >/dev/null 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 5 clipboard_offers "$1" ||
+        fail "could not put $2 on the clipboard as $1"
+}
+
+clipboard_offers() { clipboard_targets | grep -qxF "$1"; }
+
+clipboard_is() { [ "$(clipboard_text; printf x)" == "${1}x" ]; }
+
+# wait_clipboard <description> <expected text>: passes once the clipboard holds exactly the text.
+wait_clipboard() {
+    if wait_until 5 clipboard_is "$2"; then
+        pass "$1"
+    else
+        local got
+        got=$(clipboard_text; printf x)
+        fail "$1: expected clipboard $(shown "$2"), got $(shown "${got%x}")"
+    fi
+}
+
+# A text quoted for a message; with $'...' escapes when it holds a newline or another control.
+shown() {
+    if [[ $1 == *[![:print:]]* ]]; then printf '%q' "$1"; else printf "'%s'" "$1"; fi
+}
+
+fragment() { printf '<FONT COLOR=%s> </FONT>' "$1"; }
+
+# ---------------------------------------------------------------------------------------------
+# Synchronisation
+
+# The program handles key presses in order. After a key that should have no visible effect,
+# F1 is pressed and the help window is awaited: once it is shown, the earlier key has been handled.
+# A second F1 hides it again. Returns non-zero when the help window did not follow.
+key_barrier() {
+    local help
+    key F1
+    help=$(wait_window "Tavrin Help" 5) || return 1
+    key F1
+    wait_until 5 not_viewable "$help"
+}

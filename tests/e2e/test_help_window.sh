@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The help window: hidden at the start, toggled with F1 from the main window, closed (hidden) by
+# the window manager, always at its designed place, and gone with the main window.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+start_display
+start_main
+
+# --- At the start -----------------------------------------------------------------------------
+help_at_start=$(find_window "Tavrin Help")
+assert_true "the help window exists at the start" test -n "$help_at_start"
+shown_at_start=no
+for id in $(xdotool search --all --pid "$TAVRIN_PID" --name '^Tavrin Help$' 2>/dev/null); do
+    is_viewable "$id" && shown_at_start=yes
+done
+assert_eq "the help window is not shown at the start" no "$shown_at_start"
+
+# --- F1 shows it at its place, above other windows, without taking the focus ------------------
+# check_shown <when>: the help window is shown at 88,107 with a client area of 277 by 170.
+check_shown() {
+    local x y w h
+    HELP_WIN=$(wait_window "Tavrin Help" 5) || {
+        fail "$1: the help window is not shown"
+        return 1
+    }
+    wait_until 3 test -n "$(frame_extents "$HELP_WIN")"
+    read -r x y w h < <(frame_geometry "$HELP_WIN")
+    assert_near "$1: frame left" 88 "$x" 1
+    assert_near "$1: frame top" 107 "$y" 1
+    read -r _ _ w h < <(client_geometry "$HELP_WIN")
+    assert_eq "$1: client size" "277x170" "${w}x${h}"
+    assert_true "$1: kept above other windows" has_atom "$HELP_WIN" _NET_WM_STATE _NET_WM_STATE_ABOVE
+}
+
+key F1
+check_shown "F1"
+
+# The main window keeps the keyboard: it stays the active window, and its Alt+C copies.
+main_stays_active=yes
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+    is_active "$MAIN_WIN" || main_stays_active="no (active: $(active_window))"
+    sleep 0.05
+done
+assert_eq "after F1 the main window stays active" yes "$main_stays_active"
+set_clipboard_text "before"
+key alt+c
+wait_clipboard "after F1 the main window's Alt+C copies" "$(fragment '#808080')"
+
+# --- F1 again hides it --------------------------------------------------------------------------
+key F1
+assert_true "F1 again hides the help window" wait_until 5 not_viewable "$HELP_WIN"
+
+# --- The window manager's close only hides it ---------------------------------------------------
+key F1
+check_shown "F1 a third time"
+wm_close "$HELP_WIN"
+assert_true "closing the help window through the window manager hides it" wait_until 5 not_viewable "$HELP_WIN"
+assert_true "the program goes on after the help window is closed" is_running "$TAVRIN_PID"
+assert_true "the main window stays shown" is_viewable "$MAIN_WIN"
+
+activate "$MAIN_WIN"
+key F1
+check_shown "F1 after closing the help window"
+
+# --- Closing the main window with help shown ends the program -----------------------------------
+wm_close "$MAIN_WIN"
+wait_exit "$TAVRIN_PID" 5
+assert_eq "closing the main window with help shown ends the program with exit code 0" 0 "$EXIT_CODE"
+
+finish

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The main window as the window manager sees it, and the ways the program ends.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+start_display
+
+# --- Settings of the window -------------------------------------------------------------------
+start_main
+assert_eq "title" "Tavrin" "$(xdotool getwindowname "$MAIN_WIN")"
+
+read -r _ _ width height < <(client_geometry "$MAIN_WIN")
+assert_eq "client size" "267x171" "${width}x${height}"
+assert_eq "minimum size" "267 171" "$(normal_hint_size "$MAIN_WIN" minimum)"
+assert_eq "maximum size" "267 171" "$(normal_hint_size "$MAIN_WIN" maximum)"
+actions=$(atom_list "$MAIN_WIN" _NET_WM_ALLOWED_ACTIONS)
+assert_true "closing is offered" grep -qxF _NET_WM_ACTION_CLOSE <<<"$actions"
+assert_true "minimising is offered" grep -qxF _NET_WM_ACTION_MINIMIZE <<<"$actions"
+assert_false "maximising is not offered" grep -qE '^_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT)$' <<<"$actions"
+assert_false "resizing is not offered" grep -qxF _NET_WM_ACTION_RESIZE <<<"$actions"
+assert_true "kept above other windows" has_atom "$MAIN_WIN" _NET_WM_STATE _NET_WM_STATE_ABOVE
+
+# The outer frame is centred on the whole screen once the window manager has framed the window.
+frame_centred() {
+    local x y w h
+    read -r x y w h < <(frame_geometry "$MAIN_WIN") || return 1
+    [ -n "$h" ] || return 1
+    local dx=$((x - (SCREEN_WIDTH - w) / 2)) dy=$((y - (SCREEN_HEIGHT - h) / 2))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+wait_until 3 frame_centred
+read -r fx fy fw fh < <(frame_geometry "$MAIN_WIN")
+assert_near "frame left centred" $(((SCREEN_WIDTH - fw) / 2)) "$fx" 1
+assert_near "frame top centred" $(((SCREEN_HEIGHT - fh) / 2)) "$fy" 1
+
+# --- Esc right after the start ends the program ------------------------------------------------
+key Escape
+wait_exit "$TAVRIN_PID" 5
+assert_eq "Esc ends the program with exit code 0" 0 "$EXIT_CODE"
+
+# --- Shift+Esc does not; the window manager's close does -----------------------------------------
+start_main
+key shift+Escape
+assert_true "after Shift+Esc the main window still takes keys (F1 shows help)" key_barrier
+assert_true "Shift+Esc leaves the program running" is_running "$TAVRIN_PID"
+assert_true "Shift+Esc leaves the main window shown" is_viewable "$MAIN_WIN"
+
+wm_close "$MAIN_WIN"
+wait_exit "$TAVRIN_PID" 5
+assert_eq "closing through the window manager ends the program with exit code 0" 0 "$EXIT_CODE"
+
+# --- No display ------------------------------------------------------------------------------
+# Ends without a window: a failure exit code that is not a signal (no abort, no core), and one line
+# on stderr.
+check_no_display() { # <description> <start_tavrin arguments...>
+    local what=$1 lines
+    shift
+    start_tavrin "$@"
+    wait_exit "$TAVRIN_PID" 10
+    if [ "$EXIT_CODE" == running ]; then
+        fail "$what: the program is still running"
+        stop_tavrin
+        return
+    fi
+    if [ "$EXIT_CODE" -ne 0 ] && [ "$EXIT_CODE" -lt 128 ]; then
+        pass "$what: exit code $EXIT_CODE"
+    else
+        fail "$what: expected a failure exit code below 128, got $EXIT_CODE"
+    fi
+    lines=$(grep -c '' "$TAVRIN_ERR")
+    if [ "$lines" -eq 1 ]; then
+        pass "$what: one line on stderr ($(cat "$TAVRIN_ERR"))"
+    else
+        fail "$what: expected one line on stderr, got $lines:"$'\n'"$(cat "$TAVRIN_ERR")"
+    fi
+}
+
+check_no_display "no display at all" -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+
+# A display number with neither a socket nor a lock file: no server can be listening there.
+missing=900
+while [ -e "/tmp/.X11-unix/X$missing" ] || [ -e "/tmp/.X$missing-lock" ]; do
+    missing=$((missing + 1))
+done
+check_no_display "a display that does not exist" "DISPLAY=:$missing" -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+
+finish

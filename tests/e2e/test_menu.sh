@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The drop-down button: the left button's press opens the pop-up menu below it, an item's letter
+# chooses it, a second press closes it for good, and the right button does nothing.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+start_display
+start_main
+
+read -r cx cy _ _ < <(client_geometry "$MAIN_WIN")
+button_left=$((cx + 236))
+button_top=$((cy + 140))
+button_bottom=$((button_top + 24))
+xdotool mousemove --sync $((button_left + 12)) $((button_top + 12))
+
+# --- A press opens the menu, before the release, below the button ------------------------------
+xdotool mousedown 1
+if wait_until 3 has_popup; then
+    pass "the menu opens on the press, before the release"
+    read -r mx my _ _ < <(client_geometry "$(popup_windows | head -n 1)")
+    assert_near "menu left at the button's left" "$button_left" "$mx" 2
+    assert_near "menu top at the button's bottom" "$button_bottom" "$my" 2
+else
+    fail "the menu opens on the press, before the release"
+fi
+xdotool mouseup 1
+assert_true "the menu stays open after the release" has_popup
+
+# --- A letter chooses a preset --------------------------------------------------------------------
+set_clipboard_text "before"
+key r
+assert_true "choosing an item closes the menu" wait_until 3 no_popup
+key alt+c
+wait_clipboard "R chooses Red" "$(fragment '#FF0000')"
+
+# --- A second press on the button closes the menu and it stays closed -------------------------
+xdotool mousedown 1 mouseup 1
+assert_true "the menu opens again" wait_until 3 has_popup
+xdotool mousedown 1
+assert_true "a second press closes the menu" wait_until 3 no_popup
+xdotool mouseup 1
+# F1 reaches the main window only when no menu holds the keyboard.
+assert_true "after the second press the main window takes keys again" key_barrier
+assert_true "the menu has not opened again" no_popup
+
+# --- The right button does not open it -------------------------------------------------------------
+xdotool mousedown 3
+xdotool mouseup 3
+assert_true "after a right click the main window takes keys" key_barrier
+assert_true "the right button opens no menu" no_popup
+
+finish
