@@ -69,6 +69,8 @@ THelpForm1::THelpForm1()
     setFocusProxy(Memo);
 
     SetHelpText();
+    // The native window exists, hidden, from start-up on.
+    winId();
 }
 
 THelpForm1::~THelpForm1()

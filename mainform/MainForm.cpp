@@ -554,6 +554,12 @@ void TMainForm1::centreOnScreen()
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int frameWidth = width() + frame.left() + frame.right();
     const int frameHeight = height() + frame.top() + frame.bottom();
-    move(area.x() + std::max(0, (area.width() - frameWidth) / 2),
-         area.y() + std::max(0, (area.height() - frameHeight) / 2));
+    const QPoint framePosition(area.x() + std::max(0, (area.width() - frameWidth) / 2),
+                               area.y() + std::max(0, (area.height() - frameHeight) / 2));
+    // The frame's position, with the frame size just read: the widget's own idea of its frame may
+    // still be empty at this point.
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(framePosition);
+    else
+        move(framePosition);
 }
