@@ -31,8 +31,12 @@ public:
     QWidget *MainForm() const { return mainForm; }
     void SetMainForm(QWidget *form) { mainForm = form; }
 
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // SIGTERM, SIGINT and SIGHUP end the event loop as closing the main window does, so that the
+    // program leaves through its normal return (and hands the clipboard over) instead of dying.
+    void QuitOnTerminationSignals();
+
 private:
     QWidget *mainForm = nullptr;
-
-    bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -52,6 +52,7 @@ int main(int argc, char *argv[])
 
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    application.QuitOnTerminationSignals();
     QApplication::setWindowIcon(programIcon());
     TApplication::SetTitle(QStringLiteral("Tavrin"));
 

@@ -536,6 +536,21 @@ void TMainForm1::showEvent(QShowEvent *event)
         window->installEventFilter(this);
 }
 
+void TMainForm1::changeEvent(QEvent *event)
+{
+    TForm::changeEvent(event);
+    // Minimising the main window minimises the whole program: a shown help window goes down with
+    // it and comes back with it. It stays shown all the while.
+    if (event->type() != QEvent::WindowStateChange || !HelpForm1 || !HelpForm1->isVisible())
+        return;
+    const bool minimised = windowState() & Qt::WindowMinimized;
+    const bool helpMinimised = HelpForm1->windowState() & Qt::WindowMinimized;
+    if (minimised && !helpMinimised)
+        HelpForm1->setWindowState(HelpForm1->windowState() | Qt::WindowMinimized);
+    else if (!minimised && helpMinimised)
+        HelpForm1->setWindowState(HelpForm1->windowState() & ~Qt::WindowMinimized);
+}
+
 bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {

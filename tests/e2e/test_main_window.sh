@@ -49,6 +49,14 @@ wm_close "$MAIN_WIN"
 wait_exit "$TAVRIN_PID" 5
 assert_eq "closing through the window manager ends the program with exit code 0" 0 "$EXIT_CODE"
 
+# --- A termination signal ends it as closing does ------------------------------------------------
+for signal in TERM INT; do
+    start_main
+    kill -s "$signal" "$TAVRIN_PID"
+    wait_exit "$TAVRIN_PID" 5
+    assert_eq "SIG$signal ends the program through its normal return, exit code 0" 0 "$EXIT_CODE"
+done
+
 # --- No display ------------------------------------------------------------------------------
 # Ends without a window: a failure exit code that is not a signal (no abort, no core), and one line
 # on stderr.

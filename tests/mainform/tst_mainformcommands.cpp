@@ -59,6 +59,7 @@ private Q_SLOTS:
     void copyTakesCodeBoxAsItStands_data();
     void copyTakesCodeBoxAsItStands();
     void helpTogglesAndKeepsFocus();
+    void minimisingTakesHelpAlong();
     void f1TogglesWithAnyModifierAndRepeat();
     void marksFollowWithinATick();
     void unchangedMarksTouchNothing();
@@ -170,6 +171,24 @@ void tst_MainFormCommands::helpTogglesAndKeepsFocus()
     form.Help1->trigger();
     QVERIFY(!program.help.isVisible());
     QCOMPARE(QApplication::focusWidget(), form.EditG);
+}
+
+void tst_MainFormCommands::minimisingTakesHelpAlong()
+{
+    Program program;
+    QVERIFY(QTest::qWaitForWindowExposed(&program.form));
+    program.form.Help1->trigger();
+    program.form.showMinimized();
+    QTRY_VERIFY(program.help.windowState() & Qt::WindowMinimized);
+    QVERIFY(program.help.isVisible());
+    program.form.showNormal();
+    QTRY_VERIFY(!(program.help.windowState() & Qt::WindowMinimized));
+    QVERIFY(program.help.isVisible());
+    // A hidden help window stays hidden.
+    program.form.Help1->trigger();
+    program.form.showMinimized();
+    program.form.showNormal();
+    QVERIFY(!program.help.isVisible());
 }
 
 void tst_MainFormCommands::f1TogglesWithAnyModifierAndRepeat()
