@@ -170,45 +170,17 @@ void TMainForm1::buildLayout()
 
 void TMainForm1::applyAccessibleTexts(int language)
 {
+    // In the order of AccessibleTarget; the help window names its own controls.
+    QWidget *const targets[AccessibleCount] = {TrackBarR, TrackBarG, TrackBarB, EditR,
+                                               EditG,     EditB,     EditHTML,  ToolbarButton971,
+                                               Panel2,    Shape,     nullptr,   nullptr};
     for (const AccessibleText &row : AccessibleTable()) {
-        QWidget *control = nullptr;
-        switch (row.target) {
-        case AccessibleTarget::TrackBarR:
-            control = TrackBarR;
-            break;
-        case AccessibleTarget::TrackBarG:
-            control = TrackBarG;
-            break;
-        case AccessibleTarget::TrackBarB:
-            control = TrackBarB;
-            break;
-        case AccessibleTarget::EditR:
-            control = EditR;
-            break;
-        case AccessibleTarget::EditG:
-            control = EditG;
-            break;
-        case AccessibleTarget::EditB:
-            control = EditB;
-            break;
-        case AccessibleTarget::EditHTML:
-            control = EditHTML;
-            break;
-        case AccessibleTarget::ToolbarButton971:
-            control = ToolbarButton971;
-            break;
-        case AccessibleTarget::Panel2:
-            control = Panel2;
-            break;
-        case AccessibleTarget::Shape:
-            // Named by the colour's code, which UpdateHTML keeps current.
-            Shape->setAccessibleDescription(AccessibleDescription(row, language));
+        QWidget *control = targets[static_cast<int>(row.target)];
+        if (!control)
             continue;
-        case AccessibleTarget::HelpMemo:
-        case AccessibleTarget::HelpImage:
-            continue;
-        }
-        control->setAccessibleName(AccessibleName(row, language));
+        // The swatch is named by the colour's code, which UpdateHTML keeps current.
+        if (control != Shape)
+            control->setAccessibleName(AccessibleName(row, language));
         control->setAccessibleDescription(AccessibleDescription(row, language));
     }
 }
@@ -458,61 +430,19 @@ void TMainForm1::Finnish1Click(QObject *)
 
 void TMainForm1::switchLanguage(int language)
 {
+    // In the order of CaptionTarget.
+    QObject *const targets[CaptionCount] = {LabelR,  LabelG, LabelB,   LabelHTML, CopyButton, CloseButton,
+                                            Black1,  Red1,   Green1,   Blue1,     Magenta1,   Cyan1,
+                                            Yellow1, White1, English1, Finnish1,  Help1};
     for (const Caption &row : CaptionTable()) {
+        QObject *target = targets[static_cast<int>(row.target)];
         const QString text = CaptionText(row, language);
-        switch (row.target) {
-        case CaptionTarget::LabelR:
-            LabelR->SetCaption(text);
-            break;
-        case CaptionTarget::LabelG:
-            LabelG->SetCaption(text);
-            break;
-        case CaptionTarget::LabelB:
-            LabelB->SetCaption(text);
-            break;
-        case CaptionTarget::LabelHTML:
-            LabelHTML->SetCaption(text);
-            break;
-        case CaptionTarget::CopyButton:
-            CopyButton->setText(text);
-            break;
-        case CaptionTarget::CloseButton:
-            CloseButton->setText(text);
-            break;
-        case CaptionTarget::Black1:
-            Black1->setText(text);
-            break;
-        case CaptionTarget::Red1:
-            Red1->setText(text);
-            break;
-        case CaptionTarget::Green1:
-            Green1->setText(text);
-            break;
-        case CaptionTarget::Blue1:
-            Blue1->setText(text);
-            break;
-        case CaptionTarget::Magenta1:
-            Magenta1->setText(text);
-            break;
-        case CaptionTarget::Cyan1:
-            Cyan1->setText(text);
-            break;
-        case CaptionTarget::Yellow1:
-            Yellow1->setText(text);
-            break;
-        case CaptionTarget::White1:
-            White1->setText(text);
-            break;
-        case CaptionTarget::English1:
-            English1->setText(text);
-            break;
-        case CaptionTarget::Finnish1:
-            Finnish1->setText(text);
-            break;
-        case CaptionTarget::Help1:
-            Help1->setText(text);
-            break;
-        }
+        if (auto *label = qobject_cast<TLabel *>(target))
+            label->SetCaption(text);
+        else if (auto *button = qobject_cast<TButton *>(target))
+            button->setText(text);
+        else
+            static_cast<QAction *>(target)->setText(text);
     }
     applyAccessibleTexts(language);
     Language = language;
