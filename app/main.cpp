@@ -4,10 +4,10 @@
 #include "ErrorDisplay.h"
 #include "Platform.h"
 
+#include <Controls.h>
 #include <HelpForm.h>
 #include <MainForm.h>
-
-#include <QIcon>
+#include <Resources.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +32,6 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         defaultMessageHandler(type, context, message);
 }
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int size : {16, 32, 64})
-        icon.addFile(QStringLiteral(":/icons/tavrin-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -53,7 +45,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     application.QuitOnTerminationSignals();
-    QApplication::setWindowIcon(programIcon());
+    // Menus, tooltips and the error display use the windows' font: one font for the whole program.
+    QApplication::setFont(ClassicFont());
+    QApplication::setWindowIcon(ProgramIcon());
     TApplication::SetTitle(QStringLiteral("Tavrin"));
 
     try {

@@ -4,6 +4,7 @@
 #include "ErrorDisplay.h"
 
 #include <QEvent>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
@@ -215,4 +216,20 @@ void TTimer::SetOnTimer(TNotifyEvent handler)
 {
     onTimer = std::move(handler);
     timer.start();
+}
+
+QFont ClassicFont()
+{
+    QFont font;
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                  QStringLiteral("Arimo"), QStringLiteral("Arial")}) {
+        if (installed.contains(family)) {
+            font.setFamily(family);
+            break;
+        }
+    }
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
 }

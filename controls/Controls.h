@@ -17,6 +17,11 @@
 
 #include <functional>
 
+// The windows' font: a compact sans serif 11 pixels high, in the first installed family of those
+// whose narrow metrics let every caption fit the fixed layout in both languages. Matching one
+// family that exists, once, lets every window share one font engine.
+QFont ClassicFont();
+
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
 // A single-line text box.

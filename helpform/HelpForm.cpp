@@ -7,8 +7,8 @@
 
 #include <Captions.h>
 #include <Language.h>
+#include <Resources.h>
 
-#include <QIcon>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -37,11 +37,7 @@ THelpForm1::THelpForm1()
     // Shown from the main window, it leaves the keyboard there.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(ClassicFont());
     KeyPreview = true;
     move(88, 107);
     resize(277, 170);
@@ -49,10 +45,7 @@ THelpForm1::THelpForm1()
     Image1 = new TImage(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(4, 44, 32, 32);
-    QIcon icon;
-    for (int size : {32, 64})
-        icon.addFile(QStringLiteral(":/icons/tavrin-%1.png").arg(size), QSize(size, size));
-    Image1->SetPicture(icon);
+    Image1->SetPicture(ProgramIcon());
     Image1->setToolTip(QStringLiteral("Tavrin"));
 
     Memo = new QTextEdit(this);

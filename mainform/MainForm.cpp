@@ -44,18 +44,6 @@ QColor normalTextColour(const QWidget *widget)
 
 const QColor InvalidCodeColour(255, 0, 0);
 
-QFont windowFont()
-{
-    // A compact sans serif 11 pixels high. The layout is fixed in pixels, so the families are
-    // chosen for their narrow metrics: every caption must fit in both languages.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arimo"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 } // namespace
 
 TMainForm1::TMainForm1(std::uint16_t systemLanguageId)
@@ -82,7 +70,7 @@ void TMainForm1::buildLayout()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFixedSize(ClientWidth, ClientHeight);
-    setFont(windowFont());
+    setFont(ClassicFont());
     KeyPreview = true;
 
     Panel1 = new TPanel(this, TPanel::BevelNone);

@@ -6,6 +6,7 @@
 
 #include <HelpForm.h>
 #include <MainForm.h>
+#include <Resources.h>
 
 class tst_HighDpi : public QObject
 {
@@ -55,7 +56,7 @@ void tst_HighDpi::helpWindowKeepsLayoutAndSharpIcon()
     const QPixmap icon = help.Image1->grab();
     QCOMPARE(icon.devicePixelRatio(), 2.0);
     QCOMPARE(icon.size(), QSize(64, 64));
-    QImage large(QStringLiteral(":/icons/tavrin-64.png"));
+    QImage large = ProgramIcon().pixmap(QSize(64, 64), 1.0).toImage();
     QVERIFY(!large.isNull());
     QImage drawn = icon.toImage().convertToFormat(QImage::Format_ARGB32);
     large = large.convertToFormat(QImage::Format_ARGB32);
