@@ -13,24 +13,43 @@
 
 namespace {
 
-// Upper-cases each character on its own, so that the text keeps its length.
-class UpperCaseValidator : public QValidator
+// Keeps a box to one line, as a single-line box does: of a pasted or dropped text with line
+// breaks only its first line goes in. Optionally upper-cases each character on its own, so that
+// the text keeps its length.
+class BoxValidator : public QValidator
 {
 public:
-    using QValidator::QValidator;
+    BoxValidator(QObject *parent, bool upperCase) : QValidator(parent), upperCase(upperCase) {}
 
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        for (QChar &c : input)
-            c = c.toUpper();
+        // The text before the insertion had no line break, so the first one belongs to the
+        // inserted text, which ends at the cursor.
+        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+        const auto lineBreak = std::find_if(input.cbegin(), input.cend(), isBreak) - input.cbegin();
+        if (lineBreak < input.size()) {
+            if (pos > lineBreak) {
+                input.remove(lineBreak, pos - lineBreak);
+                pos = int(lineBreak);
+            }
+            input.removeIf(isBreak);
+        }
+        if (upperCase) {
+            for (QChar &c : input)
+                c = c.toUpper();
+        }
         return Acceptable;
     }
+
+private:
+    bool upperCase;
 };
 
 } // namespace
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
+    setValidator(new BoxValidator(this, false));
     connect(this, &QLineEdit::textChanged, this, &TEdit::userChangedText);
 }
 
@@ -54,7 +73,8 @@ void TEdit::userChangedText()
 
 void TEdit::SetUpperCase(bool upper)
 {
-    setValidator(upper ? new UpperCaseValidator(this) : nullptr);
+    delete validator();
+    setValidator(new BoxValidator(this, upper));
 }
 
 QColor TEdit::FontColour() const

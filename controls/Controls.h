@@ -24,7 +24,7 @@ QFont ClassicFont();
 
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-// A single-line text box.
+// A single-line text box: a pasted text with line breaks goes in up to its first line break.
 class TEdit : public QLineEdit
 {
     Q_OBJECT

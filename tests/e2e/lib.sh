@@ -155,7 +155,8 @@ wait_exit() {
 # Starts Xvfb on a free display (the server picks it: -displayfd) and openbox on it, and exports
 # DISPLAY. Returns once the window manager manages the screen.
 start_display() {
-    local fifo="$E2E_TMP/displayfd" number=
+    local fifo number=
+    fifo=$(mktemp -u "$E2E_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
         3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &

@@ -8,7 +8,6 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 # the X server killed outright.
 lose_display() {
     local what=$1 action=${2:-} first=${#E2E_PIDS[@]}
-    rm -f "$E2E_TMP/displayfd" # left by the display before
     start_display
     local server=${E2E_PIDS[first]}
     start_main

@@ -331,6 +331,18 @@ void tst_MainFormLayout::lengthLimitsAndUpperCase()
     form.EditR->paste();
     QCOMPARE(form.EditR->Text(), QStringLiteral("777777"));
     QCOMPARE(form.TrackBarR->Position(), 255);
+    // A code copied with its line ending goes in as the code alone, and sets the colour.
+    form.EditHTML->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("#12ab56\r\nand more\n"));
+    form.EditHTML->paste();
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#12AB56"));
+    QCOMPARE(form.EditG->Text(), QStringLiteral("171"));
+    // Pasted in the middle of a text, only the first line goes in, and the rest stays.
+    form.EditB->SetText(QStringLiteral("19"));
+    form.EditB->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("2\n34"));
+    form.EditB->paste();
+    QCOMPARE(form.EditB->Text(), QStringLiteral("129"));
 }
 
 void tst_MainFormLayout::dropDownOpensOnPress()
