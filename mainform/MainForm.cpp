@@ -259,7 +259,7 @@ void TMainForm1::SetColour(int red, int green, int blue)
     // When no box changed, the code box may still hold a typed text that is not this colour's code.
     if (EditHTML->Text() != FormatHTMLCode(GetColour()))
         UpdateHTML();
-    EditHTML->SetFontColour(normalTextColour(this));
+    EditHTML->SetFontColour(normalTextColour(EditHTML));
 }
 
 void TMainForm1::UpdateHTML()
@@ -267,7 +267,7 @@ void TMainForm1::UpdateHTML()
     UpdatingScope scope(Updating);
     EditHTML->SetText(FormatHTMLCode(GetColour()));
     // The code box now holds a valid code, so its text shows in the normal colour.
-    EditHTML->SetFontColour(normalTextColour(this));
+    EditHTML->SetFontColour(normalTextColour(EditHTML));
     const ColourValue colour = GetColour();
     Shape->SetBrushColour(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
     Shape->setAccessibleName(EditHTML->Text());
@@ -323,7 +323,7 @@ void TMainForm1::EditHTMLChange(QObject *)
     const ParsedCode code = ParseHTMLCode(EditHTML->Text());
     if (code.valid)
         SetColour(code.red, code.green, code.blue);
-    EditHTML->SetFontColour(code.valid ? normalTextColour(this) : InvalidCodeColour);
+    EditHTML->SetFontColour(code.valid ? normalTextColour(EditHTML) : InvalidCodeColour);
 }
 
 // Commands.
