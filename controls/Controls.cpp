@@ -240,15 +240,20 @@ void TTimer::SetOnTimer(TNotifyEvent handler)
 
 QFont ClassicFont()
 {
-    QFont font;
-    const QStringList installed = QFontDatabase::families();
-    for (const QString &family : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                                  QStringLiteral("Arimo"), QStringLiteral("Arial")}) {
-        if (installed.contains(family)) {
-            font.setFamily(family);
-            break;
+    // The program asks three times at start-up (the application and both windows); the font
+    // database is searched once.
+    static const QString family = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &candidate : {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                                         QStringLiteral("Arimo"), QStringLiteral("Arial")}) {
+            if (installed.contains(candidate))
+                return candidate;
         }
-    }
+        return QString();
+    }();
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
     font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;

@@ -199,7 +199,7 @@ void TMainForm1::buildMenu()
     Help1 = item("Help1", u"&Help");
 
     // The language items are drawn as radio items (a filled circle); Help carries a tick.
-    languageGroup = new QActionGroup(this);
+    auto *languageGroup = new QActionGroup(this);
     languageGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction *language : {English1, Finnish1}) {
         language->setCheckable(true);

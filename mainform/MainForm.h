@@ -15,8 +15,6 @@
 
 #include <cstdint>
 
-class QActionGroup;
-
 class TMainForm1 : public TForm
 {
     Q_OBJECT
@@ -105,7 +103,6 @@ private:
     void applyAccessibleTexts(int language);
     void centreOnScreen();
 
-    QActionGroup *languageGroup = nullptr;
     bool centred = false;
 };
 
