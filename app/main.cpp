@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tavrin: an always-on-top colour picker for people who write HTML by hand.
-#include "Application.h"
-#include "ErrorDisplay.h"
 #include "Platform.h"
 
+#include <Application.h>
 #include <Controls.h>
+#include <ErrorDisplay.h>
 #include <HelpForm.h>
 #include <MainForm.h>
 #include <Resources.h>
@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
     TApplication application(argc, argv);
     qInstallMessageHandler(defaultMessageHandler);
 
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
     QGuiApplication::setQuitOnLastWindowClosed(false);
     application.QuitOnTerminationSignals();

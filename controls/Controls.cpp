@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QValidator>
 
 #include <algorithm>
@@ -57,9 +58,11 @@ void TEdit::SetText(const QString &newText)
 {
     if (newText == text())
         return;
-    settingText = true;
-    setText(newText);
-    settingText = false;
+    {
+        // Cleared however setText ends, so that the box goes on reporting the user's changes.
+        const QScopedValueRollback<bool> setting(settingText, true);
+        setText(newText);
+    }
     if (OnChange)
         OnChange(this);
 }

@@ -103,7 +103,6 @@ class TLabel : public QLabel
 public:
     TLabel(const QString &caption, QWidget *parent);
 
-    QString Caption() const { return text(); }
     void SetCaption(const QString &caption);
     void SetFocusControl(QWidget *control) { setBuddy(control); }
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Form.h"
 
+#include "Application.h"
 #include "Controls.h"
-
-#include <Captions.h>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
 
@@ -16,6 +16,13 @@ constexpr Qt::KeyboardModifiers ShiftCtrlAlt = Qt::ShiftModifier | Qt::ControlMo
 bool takesTypedCharacters(const QWidget *widget)
 {
     return widget->testAttribute(Qt::WA_InputMethodEnabled) || qobject_cast<const QLineEdit *>(widget);
+}
+
+// Whether a caption's accelerator (the letter after a single '&') is the given upper-case letter.
+bool hasAccelerator(const QString &caption, QChar letter)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    return !mnemonic.isEmpty() && mnemonic[0].key() == letter.unicode();
 }
 
 } // namespace
@@ -97,13 +104,13 @@ bool TForm::acceleratorAlone(QChar letter)
 {
     for (TLabel *label : findChildren<TLabel *>()) {
         QWidget *target = label->buddy();
-        if (target && label->isVisible() && target->isEnabled() && AcceleratorOf(label->text()) == letter) {
+        if (target && label->isVisible() && target->isEnabled() && hasAccelerator(label->text(), letter)) {
             target->setFocus(Qt::ShortcutFocusReason);
             return true;
         }
     }
     for (TButton *button : findChildren<TButton *>()) {
-        if (button->isEnabled() && button->isVisible() && AcceleratorOf(button->text()) == letter) {
+        if (button->isEnabled() && button->isVisible() && hasAccelerator(button->text(), letter)) {
             button->Click();
             return true;
         }

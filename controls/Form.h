@@ -5,14 +5,12 @@
 // typed characters.
 #pragma once
 
-#include "Application.h"
-
 #include <QList>
 #include <QWidget>
 
-class TButton;
+class QKeyEvent;
 
-class TForm : public QWidget, public KeyPreviewWindow
+class TForm : public QWidget
 {
     Q_OBJECT
 
@@ -22,7 +20,10 @@ public:
     // When set, FormKeyDown sees each key press before the focused control does.
     bool KeyPreview = false;
 
-    bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event) override;
+    // Offered every key press meant for a control of this window, before the control sees it
+    // (by the application object). Returns true when the window took the key and the control must
+    // not see it.
+    bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event);
 
 protected:
     // Closing the application's main window ends the program; any other window only hides.

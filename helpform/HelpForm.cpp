@@ -36,7 +36,6 @@ THelpForm1::THelpForm1()
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     // Shown from the main window, it leaves the keyboard there.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_QuitOnClose, false);
     setFont(ClassicFont());
     KeyPreview = true;
     move(88, 107);
@@ -78,14 +77,34 @@ void THelpForm1::SetHelpText()
     if (Memo->toPlainText() != text)
         Memo->setPlainText(text);
     for (const AccessibleText &row : AccessibleTable()) {
-        QWidget *control = row.target == AccessibleTarget::HelpMemo    ? static_cast<QWidget *>(Memo)
-                           : row.target == AccessibleTarget::HelpImage ? static_cast<QWidget *>(Image1)
-                                                                       : nullptr;
-        if (control) {
+        if (QWidget *control = accessibleTarget(row.target)) {
             control->setAccessibleName(AccessibleName(row, Language));
             control->setAccessibleDescription(AccessibleDescription(row, Language));
         }
     }
+}
+
+QWidget *THelpForm1::accessibleTarget(AccessibleTarget target) const
+{
+    switch (target) {
+    case AccessibleTarget::HelpMemo:
+        return Memo;
+    case AccessibleTarget::HelpImage:
+        return Image1;
+    case AccessibleTarget::TrackBarR:
+    case AccessibleTarget::TrackBarG:
+    case AccessibleTarget::TrackBarB:
+    case AccessibleTarget::EditR:
+    case AccessibleTarget::EditG:
+    case AccessibleTarget::EditB:
+    case AccessibleTarget::EditHTML:
+    case AccessibleTarget::ToolbarButton971:
+    case AccessibleTarget::Panel2:
+    case AccessibleTarget::Shape:
+        // The main window names its own controls.
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void THelpForm1::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,8 @@
 #include "Controls.h"
 #include "Form.h"
 
+#include <Captions.h>
+
 #include <QTextEdit>
 
 class THelpForm1 : public TForm
@@ -32,6 +34,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *accessibleTarget(AccessibleTarget target) const;
+
     QRect formattingRect;
 };
 

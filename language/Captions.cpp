@@ -70,15 +70,3 @@ QString CaptionText(const Caption &caption, int language)
 {
     return QString::fromUtf16(language == 0 ? caption.english : caption.finnish);
 }
-
-QChar AcceleratorOf(const QString &caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == u'&') {
-            if (caption[i + 1] != u'&')
-                return caption[i + 1].toUpper();
-            ++i;
-        }
-    }
-    return {};
-}

@@ -34,7 +34,7 @@ struct Caption
     const char16_t *finnish;
 };
 
-constexpr int CaptionCount = 17;
+constexpr int CaptionCount = static_cast<int>(CaptionTarget::Help1) + 1;
 
 // The table, in the order the switch applies it.
 const std::array<Caption, CaptionCount> &CaptionTable();
@@ -68,7 +68,7 @@ struct AccessibleText
     const char16_t *finnishDescription;
 };
 
-constexpr int AccessibleCount = 12;
+constexpr int AccessibleCount = static_cast<int>(AccessibleTarget::HelpImage) + 1;
 
 const std::array<AccessibleText, AccessibleCount> &AccessibleTable();
 
@@ -76,7 +76,3 @@ const std::array<AccessibleText, AccessibleCount> &AccessibleTable();
 // swatch has no fixed name: it is named by the colour's code.
 QString AccessibleName(const AccessibleText &text, int language);
 QString AccessibleDescription(const AccessibleText &text, int language);
-
-// The accelerator letter of a caption (the character after a single '&'), upper case, or a null
-// character when it has none.
-QChar AcceleratorOf(const QString &caption);

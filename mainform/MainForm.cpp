@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainForm.h"
 
-#include <Captions.h>
 #include <ErrorDisplay.h>
 #include <HelpForm.h>
 
@@ -146,6 +145,9 @@ void TMainForm1::buildLayout()
 
     ArrowOrder = {TrackBarR, EditR,    TrackBarG,  EditG,       TrackBarB,
                   EditB,     EditHTML, CopyButton, CloseButton, Panel2};
+    // Tab runs through the same controls up to CloseButton and then wraps to TrackBarR: Panel2
+    // comes last in that order but is no tab stop, so the chain ends before it; only the arrow
+    // keys from a push button reach it.
     for (int i = 0; i + 2 < ArrowOrder.size(); ++i)
         setTabOrder(ArrowOrder[i], ArrowOrder[i + 1]);
     CloseButton->setFocus();
@@ -156,14 +158,41 @@ void TMainForm1::buildLayout()
     applyAccessibleTexts(LanguageEnglish);
 }
 
+QWidget *TMainForm1::accessibleTarget(AccessibleTarget target) const
+{
+    switch (target) {
+    case AccessibleTarget::TrackBarR:
+        return TrackBarR;
+    case AccessibleTarget::TrackBarG:
+        return TrackBarG;
+    case AccessibleTarget::TrackBarB:
+        return TrackBarB;
+    case AccessibleTarget::EditR:
+        return EditR;
+    case AccessibleTarget::EditG:
+        return EditG;
+    case AccessibleTarget::EditB:
+        return EditB;
+    case AccessibleTarget::EditHTML:
+        return EditHTML;
+    case AccessibleTarget::ToolbarButton971:
+        return ToolbarButton971;
+    case AccessibleTarget::Panel2:
+        return Panel2;
+    case AccessibleTarget::Shape:
+        return Shape;
+    case AccessibleTarget::HelpMemo:
+    case AccessibleTarget::HelpImage:
+        // The help window names its own controls.
+        return nullptr;
+    }
+    return nullptr;
+}
+
 void TMainForm1::applyAccessibleTexts(int language)
 {
-    // In the order of AccessibleTarget; the help window names its own controls.
-    QWidget *const targets[AccessibleCount] = {TrackBarR, TrackBarG, TrackBarB, EditR,
-                                               EditG,     EditB,     EditHTML,  ToolbarButton971,
-                                               Panel2,    Shape,     nullptr,   nullptr};
     for (const AccessibleText &row : AccessibleTable()) {
-        QWidget *control = targets[static_cast<int>(row.target)];
+        QWidget *control = accessibleTarget(row.target);
         if (!control)
             continue;
         // The swatch is named by the colour's code, which UpdateHTML keeps current.
@@ -208,7 +237,7 @@ void TMainForm1::buildMenu()
     English1->setChecked(true);
     Help1->setCheckable(true);
 
-    ToolbarButton971->SetDropdownMenu(PopupMenu);
+    ToolbarButton971->setMenu(PopupMenu);
 }
 
 void TMainForm1::bindEvents()
@@ -416,22 +445,50 @@ void TMainForm1::Finnish1Click(QObject *)
     switchLanguage(LanguageFinnish);
 }
 
+void TMainForm1::setCaption(CaptionTarget target, const QString &text)
+{
+    switch (target) {
+    case CaptionTarget::LabelR:
+        return LabelR->SetCaption(text);
+    case CaptionTarget::LabelG:
+        return LabelG->SetCaption(text);
+    case CaptionTarget::LabelB:
+        return LabelB->SetCaption(text);
+    case CaptionTarget::LabelHTML:
+        return LabelHTML->SetCaption(text);
+    case CaptionTarget::CopyButton:
+        return CopyButton->setText(text);
+    case CaptionTarget::CloseButton:
+        return CloseButton->setText(text);
+    case CaptionTarget::Black1:
+        return Black1->setText(text);
+    case CaptionTarget::Red1:
+        return Red1->setText(text);
+    case CaptionTarget::Green1:
+        return Green1->setText(text);
+    case CaptionTarget::Blue1:
+        return Blue1->setText(text);
+    case CaptionTarget::Magenta1:
+        return Magenta1->setText(text);
+    case CaptionTarget::Cyan1:
+        return Cyan1->setText(text);
+    case CaptionTarget::Yellow1:
+        return Yellow1->setText(text);
+    case CaptionTarget::White1:
+        return White1->setText(text);
+    case CaptionTarget::English1:
+        return English1->setText(text);
+    case CaptionTarget::Finnish1:
+        return Finnish1->setText(text);
+    case CaptionTarget::Help1:
+        return Help1->setText(text);
+    }
+}
+
 void TMainForm1::switchLanguage(int language)
 {
-    // In the order of CaptionTarget.
-    QObject *const targets[CaptionCount] = {LabelR,  LabelG, LabelB,   LabelHTML, CopyButton, CloseButton,
-                                            Black1,  Red1,   Green1,   Blue1,     Magenta1,   Cyan1,
-                                            Yellow1, White1, English1, Finnish1,  Help1};
-    for (const Caption &row : CaptionTable()) {
-        QObject *target = targets[static_cast<int>(row.target)];
-        const QString text = CaptionText(row, language);
-        if (auto *label = qobject_cast<TLabel *>(target))
-            label->SetCaption(text);
-        else if (auto *button = qobject_cast<TButton *>(target))
-            button->setText(text);
-        else
-            static_cast<QAction *>(target)->setText(text);
-    }
+    for (const Caption &row : CaptionTable())
+        setCaption(row.target, CaptionText(row, language));
     applyAccessibleTexts(language);
     Language = language;
     UseToolkitTranslation(language);

@@ -7,6 +7,7 @@
 #include "Form.h"
 #include "ToolbarButton.h"
 
+#include <Captions.h>
 #include <ColourModel.h>
 #include <Language.h>
 
@@ -100,6 +101,8 @@ private:
     void componentChanged(TEdit *box, TTrackBar *slider);
     void sliderChanged(TTrackBar *slider, TEdit *box);
     void switchLanguage(int language);
+    void setCaption(CaptionTarget target, const QString &text);
+    QWidget *accessibleTarget(AccessibleTarget target) const;
     void applyAccessibleTexts(int language);
     void centreOnScreen();
 

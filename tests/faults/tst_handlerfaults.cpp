@@ -3,41 +3,14 @@
 // shown once by the error display with one full stop added, and the window goes on working, the
 // code box's guard included.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <HelpForm.h>
 #include <MainForm.h>
 
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-
 #include <stdexcept>
 
 namespace {
-
-// Dismisses every error display that opens while it lives and records its text.
-class ErrorDisplayWatcher : public QObject
-{
-public:
-    ErrorDisplayWatcher()
-    {
-        connect(&poll, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || box->objectName() != QStringLiteral("ErrorDisplay"))
-                return;
-            shown << box->text();
-            captions << box->windowTitle();
-            box->button(QMessageBox::Ok)->click();
-        });
-        poll.start(5);
-    }
-
-    QStringList shown;
-    QStringList captions;
-
-private:
-    QTimer poll;
-};
 
 // Runs the box's own handler first, then fails: the failure leaves through the handlers that
 // raised the box's event.
@@ -47,13 +20,6 @@ void failAfter(TNotifyEvent &event, const char *message)
         original(sender);
         throw std::runtime_error(message);
     };
-}
-
-void typeCode(TEdit *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
 }
 
 QStringList boxes(const TMainForm1 &form)
@@ -110,7 +76,7 @@ void tst_HandlerFaults::failureInsideColourChain()
     const QByteArray text = message.toUtf8();
     failAfter(box->OnChange, text.constData());
 
-    ErrorDisplayWatcher watcher;
+    ErrorBoxWatcher watcher;
     auto *control = form.findChild<QWidget *>(actor);
     control->setFocus();
     if (qobject_cast<TTrackBar *>(control)) {
@@ -119,15 +85,15 @@ void tst_HandlerFaults::failureInsideColourChain()
         QTest::keyClick(control, Qt::Key_End);
         QTest::keyClick(control, Qt::Key_7);
     }
-    QTRY_COMPARE(watcher.shown, QStringList{message + u'.'});
-    QCOMPARE(watcher.captions, QStringList{QStringLiteral("Tavrin")});
+    QTRY_COMPARE(watcher.texts(), QStringList{message + u'.'});
+    QCOMPARE(watcher.shown.first().caption, QStringLiteral("Tavrin"));
     // The chain was abandoned where it failed; the guard did not stay set.
     QCOMPARE(boxes(form), boxesAfter);
     QCOMPARE(form.Updating, false);
 
     // A code typed afterwards takes effect through the real handlers.
     box->OnChange = original;
-    typeCode(form.EditHTML, QStringLiteral("#102030"));
+    typeInto(form.EditHTML, QStringLiteral("#102030"));
     QCOMPARE(boxes(form), (QStringList{"16", "32", "48"}));
     QCOMPARE(QList<int>({form.TrackBarR->Position(), form.TrackBarG->Position(), form.TrackBarB->Position()}),
              (QList<int>{16, 32, 48}));
@@ -144,16 +110,17 @@ void tst_HandlerFaults::helpCommandOnHiddenWindow()
     TMainForm1 form(0x0409);
     THelpForm1 help;
     HelpForm1 = &help;
-    ErrorDisplayWatcher watcher;
+    ErrorBoxWatcher watcher;
     form.Help1->trigger();
-    QTRY_COMPARE(watcher.shown, QStringList{QStringLiteral("Cannot focus a disabled or invisible window.")});
+    QTRY_COMPARE(watcher.texts(),
+                 QStringList{QStringLiteral("Cannot focus a disabled or invisible window.")});
     QVERIFY(help.isVisible());
 
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Help1->trigger();
     QVERIFY(!help.isVisible());
-    typeCode(form.EditHTML, QStringLiteral("#A0B0C0"));
+    typeInto(form.EditHTML, QStringLiteral("#A0B0C0"));
     QCOMPARE(boxes(form), (QStringList{"160", "176", "192"}));
     QCOMPARE(watcher.shown.size(), 1);
 }

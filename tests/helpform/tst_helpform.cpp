@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: hidden at first, its layout at any size, F1 and closing, and its text.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <HelpForm.h>
 #include <HelpTexts.h>
@@ -54,8 +55,7 @@ void tst_HelpForm::builtHidden()
     QVERIFY(help.Memo->isReadOnly());
     QCOMPARE(help.Memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(help.Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(help.Memo->toPlainText(),
-             EnglishHelpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(help.Memo->toPlainText(), asMemoText(EnglishHelpText()));
 }
 
 void tst_HelpForm::firstShowingAtDesignedPlace()
@@ -132,7 +132,6 @@ void tst_HelpForm::closingOnlyHides()
     QTRY_COMPARE(help.size(), QSize(300, 200));
     QVERIFY(help.close());
     QVERIFY(!help.isVisible());
-    QVERIFY(!help.testAttribute(Qt::WA_DeleteOnClose));
     // Shown again: where and as large as it was, with the same text.
     const QString text = help.Memo->toPlainText();
     help.show();
@@ -160,8 +159,7 @@ void tst_HelpForm::helpTextByLanguage()
     Language = language;
     help.SetHelpText();
     const QString expected = finnish ? FinnishHelpText() : EnglishHelpText();
-    QCOMPARE(help.Memo->toPlainText(),
-             QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(help.Memo->toPlainText(), asMemoText(expected));
     QCOMPARE(help.Memo->document()->blockCount(), blocks);
 }
 

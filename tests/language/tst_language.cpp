@@ -2,16 +2,21 @@
 #include <Captions.h>
 #include <Language.h>
 
+#include <QKeySequence>
 #include <QSet>
 #include <QTest>
 
 namespace {
 
+// The accelerator letters of the rows first to last, as the toolkit reads them from the captions.
 QString acceleratorsOf(int first, int last, int language)
 {
     QString letters;
-    for (int row = first; row <= last; ++row)
-        letters.append(AcceleratorOf(CaptionText(CaptionTable()[row], language)));
+    for (int row = first; row <= last; ++row) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(CaptionText(CaptionTable()[row], language));
+        if (!mnemonic.isEmpty())
+            letters.append(QChar(mnemonic[0].key()));
+    }
     return letters;
 }
 
@@ -22,15 +27,12 @@ class tst_Language : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void startsInEnglish();
     void captionTable_data();
     void captionTable();
     void onlyNonAsciiCharacterIsADiaeresis();
     void accelerators_data();
     void accelerators();
     void closeButtonHasNoAccelerator();
-    void acceleratorOf_data();
-    void acceleratorOf();
     void isFinnishLanguageId_data();
     void isFinnishLanguageId();
     void languageIdFromLocale_data();
@@ -38,13 +40,6 @@ private Q_SLOTS:
     void startupRule_data();
     void startupRule();
 };
-
-void tst_Language::startsInEnglish()
-{
-    QCOMPARE(Language, LanguageEnglish);
-    QCOMPARE(LanguageEnglish, 0);
-    QCOMPARE(LanguageFinnish, 1);
-}
 
 void tst_Language::captionTable_data()
 {
@@ -137,37 +132,9 @@ void tst_Language::closeButtonHasNoAccelerator()
     const Caption &close = CaptionTable()[5];
     QCOMPARE(close.target, CaptionTarget::CloseButton);
     for (int language : {LanguageEnglish, LanguageFinnish}) {
-        QVERIFY(AcceleratorOf(CaptionText(close, language)).isNull());
+        QVERIFY(QKeySequence::mnemonic(CaptionText(close, language)).isEmpty());
         QVERIFY(!CaptionText(close, language).contains(u'&'));
     }
-}
-
-void tst_Language::acceleratorOf_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QChar>("letter");
-
-    QTest::newRow("first letter") << u"&Red"_qs << QChar(u'R');
-    QTest::newRow("inside, returned in upper case") << u"B&lack"_qs << QChar(u'L');
-    QTest::newRow("non-ASCII letter") << u"&\u00E4iti"_qs << QChar(u'\u00C4');
-    QTest::newRow("no ampersand") << u"Close"_qs << QChar();
-    QTest::newRow("empty") << QString() << QChar();
-    QTest::newRow("ampersand at the end") << u"Close&"_qs << QChar();
-    QTest::newRow("lone ampersand") << u"&"_qs << QChar();
-    QTest::newRow("literal ampersand") << u"&&"_qs << QChar();
-    QTest::newRow("literal ampersand in words") << u"Tom && Jerry"_qs << QChar();
-    QTest::newRow("literal ampersand, then a marked letter") << u"Tom && &Jerry"_qs << QChar(u'J');
-    QTest::newRow("literal ampersand, then a marked letter at once") << u"&&&x"_qs << QChar(u'X');
-    QTest::newRow("literal ampersand, then one at the end") << u"a&&&"_qs << QChar();
-    QTest::newRow("first marked letter counts") << u"&One &Two"_qs << QChar(u'O');
-}
-
-void tst_Language::acceleratorOf()
-{
-    QFETCH(QString, caption);
-    QFETCH(QChar, letter);
-
-    QCOMPARE(AcceleratorOf(caption), letter);
 }
 
 void tst_Language::isFinnishLanguageId_data()

@@ -2,6 +2,7 @@
 // The colour controls in step: sliders, component boxes, code box and swatch, driven as a user
 // drives them.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <MainForm.h>
 
@@ -35,14 +36,6 @@ struct Recorder
     QStringList codes;
     int sliderEvents = 0;
 };
-
-void clearAndType(TEdit *box, const QString &text)
-{
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
 
 QStringList boxes(const TMainForm1 &form)
 {
@@ -106,7 +99,7 @@ void tst_ColourChains::setColourWithUnchangedBoxes()
     // The colour is already shown but the code box holds a half-typed code: afterwards it holds
     // the code of the colour, in the normal text colour.
     TMainForm1 form(0x0409);
-    clearAndType(form.EditHTML, QStringLiteral("#80"));
+    typeInto(form.EditHTML, QStringLiteral("#80"), true);
     QCOMPARE(form.EditHTML->FontColour(), Red);
     Recorder recorder(form);
     form.SetColour(128, 128, 128);
@@ -182,7 +175,7 @@ void tst_ColourChains::sliderNotificationWithoutMovementRewritesBox()
     // At its end the slider cannot move, but the key still raises its change event, which
     // rewrites a box holding another text for the same number.
     TMainForm1 form(0x0409);
-    clearAndType(form.EditG, QStringLiteral("999"));
+    typeInto(form.EditG, QStringLiteral("999"), true);
     QCOMPARE(form.TrackBarG->Position(), 255);
     QCOMPARE(form.EditHTML->Text(), QStringLiteral("#80FF80"));
     Recorder recorder(form);
@@ -229,7 +222,7 @@ void tst_ColourChains::typingInComponentBox()
     QFETCH(QString, code);
     TMainForm1 form(0x0409);
     Recorder recorder(form);
-    clearAndType(form.EditG, typed);
+    typeInto(form.EditG, typed, true);
     // The box keeps what was typed, cut at its six characters.
     QCOMPARE(form.EditG->Text(), typed.left(6));
     QCOMPARE(form.TrackBarG->Position(), slider);
@@ -243,7 +236,7 @@ void tst_ColourChains::typingInComponentBox()
 void tst_ColourChains::typingCodeCharacterByCharacter()
 {
     TMainForm1 form(0x0409);
-    clearAndType(form.EditHTML, QString());
+    typeInto(form.EditHTML, QString(), true);
     const QString typed = QStringLiteral("#00ff00");
     for (qsizetype i = 0; i < typed.size() - 1; ++i) {
         QTest::keyClick(form.EditHTML, typed[i].toLatin1());
@@ -273,7 +266,7 @@ void tst_ColourChains::typingCodeCharacterByCharacter()
 void tst_ColourChains::validCodeEqualToShownColour()
 {
     TMainForm1 form(0x0409);
-    clearAndType(form.EditHTML, QStringLiteral("#80808"));
+    typeInto(form.EditHTML, QStringLiteral("#80808"), true);
     Recorder recorder(form);
     QTest::keyClick(form.EditHTML, '0');
     QCOMPARE(recorder.codes, QStringList{"#808080"});
@@ -285,7 +278,7 @@ void tst_ColourChains::validCodeEqualToShownColour()
 void tst_ColourChains::sliderMakesRedCodeNormalAgain()
 {
     TMainForm1 form(0x0409);
-    clearAndType(form.EditHTML, QStringLiteral("#zz"));
+    typeInto(form.EditHTML, QStringLiteral("#zz"), true);
     QCOMPARE(form.EditHTML->FontColour(), Red);
     form.TrackBarB->setFocus();
     QTest::keyClick(form.TrackBarB, Qt::Key_Right);
@@ -305,7 +298,7 @@ void tst_ColourChains::updatingClearedAfterException()
     QCOMPARE(form.EditR->Text(), QStringLiteral("200"));
     QCOMPARE(form.Updating, false);
     form.EditHTML->OnChange = original;
-    clearAndType(form.EditHTML, QStringLiteral("#102030"));
+    typeInto(form.EditHTML, QStringLiteral("#102030"), true);
     QCOMPARE(boxes(form), (QStringList{"16", "32", "48"}));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // English and Finnish: the switch, the start-up rule, accelerators and the toolkit's own texts.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <Captions.h>
 #include <HelpForm.h>
@@ -13,23 +14,53 @@
 
 namespace {
 
+// The caption that the window shows for a row's target.
+QString shownCaption(const TMainForm1 &form, CaptionTarget target)
+{
+    switch (target) {
+    case CaptionTarget::LabelR:
+        return form.LabelR->text();
+    case CaptionTarget::LabelG:
+        return form.LabelG->text();
+    case CaptionTarget::LabelB:
+        return form.LabelB->text();
+    case CaptionTarget::LabelHTML:
+        return form.LabelHTML->text();
+    case CaptionTarget::CopyButton:
+        return form.CopyButton->text();
+    case CaptionTarget::CloseButton:
+        return form.CloseButton->text();
+    case CaptionTarget::Black1:
+        return form.Black1->text();
+    case CaptionTarget::Red1:
+        return form.Red1->text();
+    case CaptionTarget::Green1:
+        return form.Green1->text();
+    case CaptionTarget::Blue1:
+        return form.Blue1->text();
+    case CaptionTarget::Magenta1:
+        return form.Magenta1->text();
+    case CaptionTarget::Cyan1:
+        return form.Cyan1->text();
+    case CaptionTarget::Yellow1:
+        return form.Yellow1->text();
+    case CaptionTarget::White1:
+        return form.White1->text();
+    case CaptionTarget::English1:
+        return form.English1->text();
+    case CaptionTarget::Finnish1:
+        return form.Finnish1->text();
+    case CaptionTarget::Help1:
+        return form.Help1->text();
+    }
+    return {};
+}
+
 QStringList captions(const TMainForm1 &form)
 {
     QStringList texts;
-    for (const Caption &row : CaptionTable()) {
-        const auto index = static_cast<int>(row.target);
-        static const char *const names[] = {"LabelR",      "LabelG", "LabelB",  "LabelHTML", "CopyButton",
-                                            "CloseButton", "Black1", "Red1",    "Green1",    "Blue1",
-                                            "Magenta1",    "Cyan1",  "Yellow1", "White1",    "English1",
-                                            "Finnish1",    "Help1"};
-        const QString name = QString::fromLatin1(names[index]);
-        if (auto *label = form.findChild<QLabel *>(name))
-            texts << label->text();
-        else if (auto *button = form.findChild<QPushButton *>(name))
-            texts << button->text();
-        else
-            texts << form.findChild<QAction *>(name)->text();
-    }
+    for (const Caption &row : CaptionTable())
+        texts << shownCaption(form, row.target);
     return texts;
 }
 
@@ -43,7 +74,7 @@ QStringList column(int language)
 
 QString memoText(int language)
 {
-    return HelpTextFor(language).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return asMemoText(HelpTextFor(language));
 }
 
 } // namespace

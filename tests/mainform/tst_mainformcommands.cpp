@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <HelpForm.h>
 #include <MainForm.h>
@@ -141,10 +142,7 @@ void tst_MainFormCommands::copyTakesCodeBoxAsItStands()
     before->setHtml(QStringLiteral("<b>old</b>"));
     QGuiApplication::clipboard()->setMimeData(before);
 
-    form.EditHTML->setFocus();
-    form.EditHTML->selectAll();
-    QTest::keyClick(form.EditHTML, Qt::Key_Delete);
-    QTest::keyClicks(form.EditHTML, typed);
+    typeInto(form.EditHTML, typed, true);
     const QColor textColour = form.EditHTML->FontColour();
     const QString code = form.EditHTML->Text();
     QTest::mouseClick(form.CopyButton, Qt::LeftButton);
@@ -247,11 +245,19 @@ void tst_MainFormCommands::marksFollowWithinATick()
 void tst_MainFormCommands::unchangedMarksTouchNothing()
 {
     Program program;
-    QSignalSpy help(program.form.Help1, &QAction::changed);
-    QSignalSpy english(program.form.English1, &QAction::changed);
-    QSignalSpy finnish(program.form.Finnish1, &QAction::changed);
+    TMainForm1 &form = program.form;
+    // The timer runs: the marks follow a change of language...
+    Language = LanguageFinnish;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Finnish1->isChecked(), 250);
+    // ...and the ticks after that, with nothing to change, leave the items alone...
+    QSignalSpy help(form.Help1, &QAction::changed);
+    QSignalSpy english(form.English1, &QAction::changed);
+    QSignalSpy finnish(form.Finnish1, &QAction::changed);
     QTest::qWait(350);
     QCOMPARE(help.count() + english.count() + finnish.count(), 0);
+    // ...while the timer still runs.
+    Language = LanguageEnglish;
+    QTRY_VERIFY_WITH_TIMEOUT(form.English1->isChecked(), 250);
 }
 
 void tst_MainFormCommands::closeButtonClosesWindow()

@@ -1,20 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: dispatches every event under the error display, and offers each key
-// press to its window before the focused control sees it.
+// press to its form (TForm) before the focused control sees it.
 #pragma once
 
 #include <QApplication>
-
-class QKeyEvent;
-
-// A window that wants to see key presses before its focused control does.
-class KeyPreviewWindow
-{
-public:
-    virtual ~KeyPreviewWindow() = default;
-    // Returns true when the window took the key and the control must not see it.
-    virtual bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event) = 0;
-};
 
 class TApplication : public QApplication
 {
@@ -23,7 +12,8 @@ class TApplication : public QApplication
 public:
     TApplication(int &argc, char **argv);
 
-    // The program's title: the caption of the error display and of its task-bar entry.
+    // The program's title: the caption of the error display. (The task bar shows the main
+    // window's own title.)
     static QString Title();
     static void SetTitle(const QString &title);
 

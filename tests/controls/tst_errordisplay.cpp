@@ -2,47 +2,16 @@
 // The error display, and that an exception inside any event handler ends up there while the
 // program goes on.
 #include "TestMain.h"
+#include "TestSupport.h"
 
 #include <Controls.h>
 #include <ErrorDisplay.h>
 #include <Form.h>
 
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-
 #include <stdexcept>
+#include <utility>
 
 namespace {
-
-// What the error display showed, read while it is open; the box is then dismissed with OK.
-struct ShownError
-{
-    bool shown = false;
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-    bool applicationModal = false;
-};
-
-ShownError *watchForErrorDisplay()
-{
-    auto *seen = new ShownError;
-    QTimer::singleShot(0, [seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen->shown = true;
-        seen->caption = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = int(box->buttons().size());
-        seen->applicationModal = box->windowModality() == Qt::ApplicationModal;
-        box->button(QMessageBox::Ok)->click();
-    });
-    return seen;
-}
 
 class ThrowingForm : public TForm
 {
@@ -68,6 +37,7 @@ private Q_SLOTS:
     void messageGainsOneFullStop();
     void handlerExceptionIsShownAndProgramGoesOn();
     void keyHandlerExceptionIsShown();
+    void boxReportsChangesAfterAFailedSetText();
 };
 
 void tst_ErrorDisplay::messageGainsOneFullStop_data()
@@ -86,14 +56,15 @@ void tst_ErrorDisplay::messageGainsOneFullStop()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    std::unique_ptr<ShownError> seen(watchForErrorDisplay());
+    ErrorBoxWatcher watcher;
     ShowErrorMessage(message);
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->text, shown);
-    QCOMPARE(seen->caption, QStringLiteral("Tavrin"));
-    QCOMPARE(seen->icon, QMessageBox::Critical);
-    QCOMPARE(seen->buttons, 1);
-    QVERIFY(seen->applicationModal);
+    QCOMPARE(watcher.shown.size(), 1);
+    const ShownError &seen = watcher.shown.first();
+    QCOMPARE(seen.text, shown);
+    QCOMPARE(seen.caption, QStringLiteral("Tavrin"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, 1);
+    QVERIFY(seen.applicationModal);
 }
 
 void tst_ErrorDisplay::handlerExceptionIsShownAndProgramGoesOn()
@@ -107,10 +78,9 @@ void tst_ErrorDisplay::handlerExceptionIsShownAndProgramGoesOn()
             throw std::runtime_error("Box failed");
     };
     form.show();
-    std::unique_ptr<ShownError> seen(watchForErrorDisplay());
+    ErrorBoxWatcher watcher;
     QTest::keyClick(box, Qt::Key_X);
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->text, QStringLiteral("Box failed."));
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Box failed.")});
     // The next event is handled as usual.
     QTest::keyClick(box, Qt::Key_Y);
     QCOMPARE(box->Text(), QStringLiteral("xy"));
@@ -124,12 +94,33 @@ void tst_ErrorDisplay::keyHandlerExceptionIsShown()
     int clicks = 0;
     button->OnClick = [&](QObject *) { ++clicks; };
     form.show();
-    std::unique_ptr<ShownError> seen(watchForErrorDisplay());
+    ErrorBoxWatcher watcher;
     QTest::keyClick(button, Qt::Key_F5);
-    QVERIFY(seen->shown);
-    QCOMPARE(seen->text, QStringLiteral("Key handler failed."));
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Key handler failed.")});
     QTest::keyClick(button, Qt::Key_Space);
     QCOMPARE(clicks, 1);
+}
+
+void tst_ErrorDisplay::boxReportsChangesAfterAFailedSetText()
+{
+    // A failure inside the program's own SetText (here from a listener of the text) leaves the
+    // box reporting the user's changes as before.
+    TForm form;
+    auto *box = new TEdit(&form);
+    int changes = 0;
+    box->OnChange = [&](QObject *) { ++changes; };
+    bool fail = true;
+    QObject::connect(box, &QLineEdit::textChanged, box, [&] {
+        if (std::exchange(fail, false))
+            throw std::runtime_error("Listener failed");
+    });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, box->SetText(QStringLiteral("1")));
+    QCOMPARE(changes, 0);
+    form.show();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_2);
+    QCOMPARE(box->Text(), QStringLiteral("12"));
+    QCOMPARE(changes, 1);
 }
 
 TAVRIN_TEST_MAIN(tst_ErrorDisplay)

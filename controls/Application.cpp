@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "ErrorDisplay.h"
+#include "Form.h"
 
 #include <QKeyEvent>
 #include <QSocketNotifier>
@@ -14,7 +15,6 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tavrin"));
-    setApplicationVersion(QStringLiteral("1.0"));
 }
 
 namespace {
@@ -40,8 +40,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     try {
         if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(receiver);
-            if (auto *window = dynamic_cast<KeyPreviewWindow *>(widget->window());
-                window && window->PreviewKeyPress(widget, static_cast<QKeyEvent *>(event)))
+            if (auto *form = qobject_cast<TForm *>(widget->window());
+                form && form->PreviewKeyPress(widget, static_cast<QKeyEvent *>(event)))
                 return true;
         }
         return QApplication::notify(receiver, event);
