@@ -92,7 +92,8 @@ bool TForm::moveFocusByArrow(QWidget *from, bool forward)
     const qsizetype start = ArrowOrder.indexOf(from);
     for (qsizetype step = 1; step < count; ++step) {
         QWidget *candidate = ArrowOrder[(start + (forward ? step : count - step)) % count];
-        if (candidate->isEnabled() && candidate->isVisible() && candidate->focusPolicy() != Qt::NoFocus) {
+        // Every control of the list can hold the focus, even one that a click or Tab never gives it.
+        if (candidate->isEnabled() && candidate->isVisible()) {
             candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

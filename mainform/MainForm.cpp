@@ -73,6 +73,7 @@ void TMainForm1::buildLayout()
     KeyPreview = true;
 
     Panel1 = new TPanel(this, TPanel::BevelNone);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, ClientWidth, ClientHeight);
 
     const auto place = [](QWidget *control, const char *name, int left, int top, int width, int height) {
@@ -118,8 +119,8 @@ void TMainForm1::buildLayout()
     TrackBarB = makeSlider("TrackBarB", 61);
 
     Panel2 = new TPanel(Panel1, TPanel::BevelLowered);
+    // Panel2 takes no focus by click or Tab; only the arrow keys from a push button put it there.
     place(Panel2, "Panel2", 10, 133, 55, 32);
-    Panel2->setFocusPolicy(Qt::ClickFocus);
 
     Shape = new TShape(Panel2);
     place(Shape, "Shape", 1, 1, 54, 31);

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void enterPressesFocusedButtonOnly();
     void arrowsMoveFromButtons_data();
     void arrowsMoveFromButtons();
+    void clicksLeaveFocusAlone_data();
+    void clicksLeaveFocusAlone();
     void escapeClosesShiftEscapeDoesNot();
     void lengthLimitsAndUpperCase();
     void dropDownOpensOnPress();
@@ -276,6 +278,35 @@ void tst_MainFormLayout::arrowsMoveFromButtons()
     start->setFocus();
     QTest::keyClick(start, Qt::Key(key));
     QCOMPARE(QApplication::focusWidget()->objectName(), to);
+}
+
+void tst_MainFormLayout::clicksLeaveFocusAlone_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("swatch") << "Shape" << QPoint(27, 15);
+    QTest::newRow("sunken frame around the swatch") << "Panel2" << QPoint(0, 12);
+    QTest::newRow("label") << "LabelR" << QPoint(3, 3);
+    QTest::newRow("bare panel") << "Panel1" << QPoint(3, 3);
+}
+
+void tst_MainFormLayout::clicksLeaveFocusAlone()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QPoint, at);
+    ShownForm shown;
+    TMainForm1 &form = shown.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *target = form.findChild<QWidget *>(clicked);
+    QVERIFY(target);
+    QCOMPARE(target->childAt(at), nullptr);
+    form.TrackBarG->setFocus();
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::focusWidget(), form.TrackBarG);
+    // The next key still reaches the slider.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(form.TrackBarG->Position(), 129);
+    QCOMPARE(form.EditG->Text(), QStringLiteral("129"));
 }
 
 void tst_MainFormLayout::escapeClosesShiftEscapeDoesNot()
