@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "ErrorDisplay.h"
 #include "Form.h"
 
@@ -15,6 +16,7 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("tavrin"));
+    InstallAccessibleInterfaces();
 }
 
 namespace {

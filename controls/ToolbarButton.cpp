@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolbarButton.h"
 
+#include <QMenu>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -12,6 +13,13 @@ TToolbarButton97::TToolbarButton97(QWidget *parent) : QToolButton(parent)
     setAutoRaise(false);
     // Not flat: the face looks the same whether or not the mouse is over it.
     setAttribute(Qt::WA_Hover, false);
+    // Choosing an item closes the menu, however it was chosen: the mouse and the keyboard close
+    // it themselves, but an assistive tool's press on an item only runs the item's command.
+    // (The button raises triggered for the items of its menu while it shows that menu.)
+    connect(this, &QToolButton::triggered, this, [this] {
+        if (menu() && menu()->isVisible())
+            menu()->close();
+    });
 }
 
 void TToolbarButton97::paintEvent(QPaintEvent *)

@@ -2,8 +2,10 @@
 // A drop-down button: a raised face showing only a small arrow. Pressing the left mouse button on
 // it opens its menu at once, below the button's bottom-left corner, and the face stays pressed
 // until the menu closes; a press on the button while its menu is open only closes the menu (all
-// of which QToolButton's instant pop-up does). It never takes the keyboard focus, has no
-// accelerator and raises no click of its own.
+// of which QToolButton's instant pop-up does). The menu closes once one of its items has run its
+// command, also when an assistive tool chose it. The button never takes the keyboard focus, has
+// no accelerator and raises no click of its own; assistive tools open its menu through its
+// accessible press action (see Accessibility.h).
 #pragma once
 
 #include <QToolButton>

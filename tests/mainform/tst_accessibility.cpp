@@ -6,6 +6,9 @@
 #include <MainForm.h>
 
 #include <QAccessible>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -13,6 +16,24 @@ QString spoken(QObject *object, QAccessible::Text text = QAccessible::Name)
 {
     QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(object);
     return interface ? interface->text(text) : QString();
+}
+
+QAccessibleActionInterface *actionsOf(QObject *object)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(object);
+    return interface ? interface->actionInterface() : nullptr;
+}
+
+// The accessible item of an open menu whose name is the caption, or null.
+QAccessibleInterface *menuItem(QMenu *menu, const QString &caption)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(menu);
+    for (int i = 0; interface && i < interface->childCount(); ++i) {
+        QAccessibleInterface *item = interface->child(i);
+        if (item && item->role() == QAccessible::MenuItem && item->text(QAccessible::Name) == caption)
+            return item;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -27,6 +48,11 @@ private Q_SLOTS:
     void names();
     void everyFocusableControlIsNamed();
     void swatchSpeaksTheCode();
+    void windowsAreNamedByTheirTitles();
+    void helpIconIsDescribedByItsTooltip();
+    void dropDownIsAMenuButton();
+    void dropDownActionOpensTheMenu_data();
+    void dropDownActionOpensTheMenu();
 };
 
 void tst_Accessibility::names_data()
@@ -113,6 +139,114 @@ void tst_Accessibility::swatchSpeaksTheCode()
     QTest::keyClick(form.TrackBarR, Qt::Key_End);
     QCOMPARE(spoken(form.Shape), QStringLiteral("#FFFFFF"));
     QCOMPARE(spoken(form.Shape, QAccessible::Description), QStringLiteral("Colour swatch"));
+}
+
+void tst_Accessibility::windowsAreNamedByTheirTitles()
+{
+    for (int id : {0x0409, 0x040B}) {
+        TMainForm1 form(static_cast<std::uint16_t>(id));
+        THelpForm1 help;
+        for (QWidget *window : QList<QWidget *>{&form, &help}) {
+            QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(window);
+            QVERIFY(interface);
+            QCOMPARE(interface->role(), QAccessible::Window);
+            QCOMPARE(interface->text(QAccessible::Name), window->windowTitle());
+        }
+        QCOMPARE(spoken(&form), QStringLiteral("Tavrin"));
+        QCOMPARE(spoken(&help), QStringLiteral("Tavrin Help"));
+    }
+}
+
+void tst_Accessibility::helpIconIsDescribedByItsTooltip()
+{
+    THelpForm1 help;
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(help.Image1);
+    QVERIFY(interface);
+    QCOMPARE(interface->role(), QAccessible::Graphic);
+    QCOMPARE(spoken(help.Image1), QStringLiteral("Tavrin"));
+    QCOMPARE(spoken(help.Image1, QAccessible::Description), help.Image1->toolTip());
+    QCOMPARE(spoken(help.Image1, QAccessible::Description), QStringLiteral("Tavrin"));
+    // Without a tooltip the window's own description is spoken.
+    help.Image1->setToolTip(QString());
+    QCOMPARE(spoken(help.Image1, QAccessible::Description), QStringLiteral("The program's icon"));
+}
+
+void tst_Accessibility::dropDownIsAMenuButton()
+{
+    TMainForm1 form(0x0409);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(form.ToolbarButton971);
+    QVERIFY(interface);
+    QCOMPARE(interface->role(), QAccessible::ButtonMenu);
+    QVERIFY(interface->state().hasPopup);
+    QVERIFY(!interface->state().focusable);
+    QAccessibleActionInterface *actions = interface->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    // A disabled button offers nothing to do.
+    form.ToolbarButton971->setEnabled(false);
+    QVERIFY(actions->actionNames().isEmpty());
+}
+
+void tst_Accessibility::dropDownActionOpensTheMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("Press, Red") << QAccessibleActionInterface::pressAction() << "Red"
+                                << "#FF0000";
+    QTest::newRow("ShowMenu, Cyan") << QAccessibleActionInterface::showMenuAction() << "Cyan"
+                                    << "#00FFFF";
+}
+
+void tst_Accessibility::dropDownActionOpensTheMenu()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, item);
+    QFETCH(QString, code);
+    TMainForm1 form(0x0409);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy clicks(form.ToolbarButton971, &QAbstractButton::clicked);
+
+    // Runs in the menu's own event loop, once the menu is open: chooses the item as an assistive
+    // tool does, and closes the menu itself only if choosing left it open, so that the test ends.
+    bool actionReturned = false;
+    bool returnedBeforeMenu = false;
+    bool menuShown = false;
+    bool buttonDown = false;
+    bool itemFound = false;
+    bool openAfterChoice = true;
+    connect(form.PopupMenu, &QMenu::aboutToShow, &form, [&] {
+        QTimer::singleShot(0, &form, [&] {
+            returnedBeforeMenu = actionReturned;
+            menuShown = form.PopupMenu->isVisible();
+            buttonDown = form.ToolbarButton971->isDown();
+            QAccessibleInterface *entry = menuItem(form.PopupMenu, item);
+            itemFound = entry && entry->actionInterface();
+            if (itemFound)
+                entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            openAfterChoice = form.PopupMenu->isVisible();
+            if (openAfterChoice)
+                form.PopupMenu->close();
+        });
+    });
+
+    actionsOf(form.ToolbarButton971)->doAction(action);
+    actionReturned = true;
+    // The call returns at once; the menu opens afterwards, from the event loop.
+    QVERIFY(!form.PopupMenu->isVisible());
+    QTRY_VERIFY(menuShown);
+    QVERIFY(returnedBeforeMenu);
+    QVERIFY(buttonDown);
+    QVERIFY(itemFound);
+    QVERIFY2(!openAfterChoice, "choosing an item left the menu open");
+    QCOMPARE(form.EditHTML->Text(), code);
+    QTRY_VERIFY(!form.ToolbarButton971->isDown());
+    QCOMPARE(clicks.count(), 0);
+    // The keyboard stays where it was: the button never takes the focus.
+    QCOMPARE(form.focusWidget(), form.CloseButton);
 }
 
 TAVRIN_TEST_MAIN(tst_Accessibility)

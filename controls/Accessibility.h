@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What assistive technology is told about the toolkit's own widgets, beyond their names and
+// descriptions (which the windows set):
+// - a form (TForm) is a window whose name is its title;
+// - the drop-down button (TToolbarButton97) is a button with a pop-up menu, and its press and
+//   show-menu actions open that menu, as a left mouse press does;
+// - a picture (TImage) is an image, described by its tooltip.
+#pragma once
+
+// Makes these interfaces the ones the toolkit hands out. Called once, by the application object,
+// before any widget exists.
+void InstallAccessibleInterfaces();
