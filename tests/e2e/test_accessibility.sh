@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Every command is reachable through assistive technology: on the accessibility bus (AT-SPI) the
+# windows are frames named by their titles, the drop-down button opens its menu through its press
+# action, the menu's items choose a preset, switch the language and show the help window, and the
+# help window's icon is an image described by its tooltip. The checks themselves are made by
+# accessibility_driver.py, which talks to the program as a screen reader would.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+DRIVER="$(dirname "$0")/accessibility_driver.py"
+PYTHON=/usr/bin/python3 # the system's, which has python3-pyatspi
+BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+
+# True once the accessibility bus launcher serves on the session bus.
+# shellcheck disable=SC2317 # called through wait_until
+a11y_bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
+for tool in dbus-daemon dbus-send "$BUS_LAUNCHER" "$PYTHON"; do
+    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
+done
+"$PYTHON" -c 'import pyatspi' 2>/dev/null ||
+    fatal "python3-pyatspi is missing (scripts/ensure-packages test installs it)"
+
+start_display
+
+# A private session bus, and the accessibility bus launcher on it, both ended with the rest.
+session_bus="$E2E_TMP/session-bus"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" \
+    >"$E2E_TMP/dbus.log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 10 test -S "$session_bus" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+
+"$BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 10 a11y_bus_owned ||
+    fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+
+start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+# The driver's verdicts, one a line, become this script's.
+driver_out="$E2E_TMP/driver.out"
+timeout 120 "$PYTHON" "$DRIVER" >"$driver_out" 2>"$E2E_TMP/driver.err"
+driver_status=$?
+while IFS= read -r line; do
+    case $line in
+    ok:*) pass "${line#ok: }" ;;
+    FAIL:*) fail "${line#FAIL: }" ;;
+    *) echo "$line" ;;
+    esac
+done <"$driver_out"
+if [ "$driver_status" -ne 0 ]; then
+    cat "$E2E_TMP/driver.err"
+    grep -q '^FAIL:' "$driver_out" || fail "the accessibility driver ended with status $driver_status"
+fi
+
+assert_true "the program still runs" is_running "$TAVRIN_PID"
+key Escape
+assert_true "Esc still closes the main window" wait_exit "$TAVRIN_PID" 5
+
+finish
