@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -78,6 +80,50 @@ void TEdit::SetUpperCase(bool upper)
 {
     delete validator();
     setValidator(new BoxValidator(this, upper));
+}
+
+void TEdit::FitTexts(const QString &prefix, const QString &characters, int count)
+{
+    // QLineEdit keeps a fixed 2 pixels between its contents (inside the frame) and the text on
+    // either side, and scrolls as soon as the text's rounded width plus 1 pixel for the caret
+    // exceeds what is left; negative text margins take 1 of those pixels back on each side.
+    constexpr int lineEditMargin = 2;
+    constexpr int margin = 1;
+    constexpr int caret = 1;
+    setTextMargins(margin - lineEditMargin, 0, margin - lineEditMargin, 0);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int line = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() - 2 * margin;
+
+    QFont narrowed = font();
+    narrowed.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    const QFontMetricsF plain(narrowed);
+    QChar widestCharacter;
+    for (QChar c : characters) {
+        if (widestCharacter.isNull() || plain.horizontalAdvance(c) > plain.horizontalAdvance(widestCharacter))
+            widestCharacter = c;
+    }
+    const QString widest = prefix + QString(count, widestCharacter);
+    const auto fits = [&](const QFont &font) {
+        return qRound(QFontMetricsF(font).horizontalAdvance(widest)) + caret <= line;
+    };
+    if (fits(narrowed))
+        return;
+    // The spacing is added after every character; it is kept in 1/64 pixel steps. Start from the
+    // estimate and tighten until the rounded width fits.
+    constexpr qreal step = 1.0 / 64;
+    const qreal excess = plain.horizontalAdvance(widest) - (line - caret + 0.5);
+    qreal spacing = -std::ceil(excess / widest.size() / step) * step;
+    narrowed.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    for (int i = 0; i < 64 && !fits(narrowed); ++i) {
+        // A width of exactly half a pixel over rounds up: one more step.
+        spacing -= step;
+        narrowed.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    }
+    // Only the spacing becomes the box's own; family and size still come from the window.
+    QFont spacingOnly;
+    spacingOnly.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    setFont(spacingOnly);
 }
 
 QColor TEdit::FontColour() const

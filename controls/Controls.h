@@ -41,6 +41,12 @@ public:
     // Turns every letter typed or pasted into upper case.
     void SetUpperCase(bool upper);
 
+    // Lets every text made of `prefix` and `count` characters from `characters` show whole in the
+    // box, in its present font and size, without scrolling: the text keeps 1 pixel from the frame
+    // on either side instead of the usual 2, and its letters move closer together only when that
+    // is not enough, by as little as needed.
+    void FitTexts(const QString &prefix, const QString &characters, int count);
+
     QColor FontColour() const;
     // Sets the colour of the text; the colour already in force changes nothing.
     void SetFontColour(const QColor &colour);

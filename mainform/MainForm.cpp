@@ -97,6 +97,7 @@ void TMainForm1::buildLayout()
     place(EditHTML, "EditHTML", 92, 97, 57, 21);
     EditHTML->SetUpperCase(true);
     EditHTML->setMaxLength(16);
+    EditHTML->FitTexts(QStringLiteral("#"), QStringLiteral("0123456789ABCDEF"), 6);
     EditHTML->SetText(QStringLiteral("#888888"));
 
     CloseButton = new TButton(QStringLiteral("Close"), Panel1);
