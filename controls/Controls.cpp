@@ -37,6 +37,7 @@ public:
             }
             input.removeIf(isBreak);
         }
+        removeUnpairedSurrogates(input, pos);
         if (upperCase) {
             for (QChar &c : input)
                 c = c.toUpper();
@@ -45,6 +46,25 @@ public:
     }
 
 private:
+    // The length limit counts UTF-16 code units, so a text cut at the limit can end in the first
+    // half of a character outside the Basic Multilingual Plane (an emoji, say). Such a half, or
+    // any other half without its partner, is dropped: the box holds whole characters only, and
+    // its text stays valid wherever it goes (the clipboard would show a half as "?").
+    static void removeUnpairedSurrogates(QString &input, int &pos)
+    {
+        for (qsizetype i = 0; i < input.size();) {
+            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) {
+                i += 2;
+            } else if (input[i].isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
+    }
+
     bool upperCase;
 };
 

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text boxes of the main window: every colour code shows whole in the code box.
+// The text boxes of the main window: every colour code shows whole in the code box, and a length
+// limit never splits a character, whichever way the text comes in.
 // Registered once for each font situation; TAVRIN_EXPECTED_FAMILY names the family the run
 // must find in use.
 #include "TestMain.h"
 
 #include <MainForm.h>
 
+#include <QClipboard>
 #include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QMimeData>
 
 namespace {
 
@@ -33,6 +37,56 @@ QImage drawnWithCaret(TEdit *box, bool atEnd)
     return box->grab().toImage();
 }
 
+// How a text comes into a box.
+enum class Entry
+{
+    Typing,      // a key press that carries the text
+    InputMethod, // a text committed by an input method
+    Insert,      // the box's insert()
+    Paste,       // Paste from the clipboard
+    Drop,        // dropped with the mouse
+    Program,     // SetText from the program, with the whole new text
+};
+
+void enterText(TEdit *box, Entry entry, const QString &text)
+{
+    switch (entry) {
+    case Entry::Typing: {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(box, &press);
+        break;
+    }
+    case Entry::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(box, &commit);
+        break;
+    }
+    case Entry::Insert:
+        box->insert(text);
+        break;
+    case Entry::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        box->paste();
+        break;
+    case Entry::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        // The application takes a drop only where a drag has entered.
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+        QVERIFY(drop.isAccepted());
+        break;
+    }
+    case Entry::Program:
+        box->SetText(text);
+        break;
+    }
+}
+
 } // namespace
 
 class tst_TextBoxes : public QObject
@@ -43,6 +97,8 @@ private Q_SLOTS:
     void fontInUse();
     void codesShowWhole_data();
     void codesShowWhole();
+    void lengthLimitKeepsWholeCharacters_data();
+    void lengthLimitKeepsWholeCharacters();
 };
 
 void tst_TextBoxes::fontInUse()
@@ -103,6 +159,79 @@ void tst_TextBoxes::codesShowWhole()
                          qPrintable(QStringLiteral("%1 draws at %2,%3").arg(code).arg(x).arg(y)));
             }
         }
+    }
+}
+
+void tst_TextBoxes::lengthLimitKeepsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString upper = QStringLiteral("\U0001D400"); // mathematical bold capital A
+    struct Case
+    {
+        const char *name;
+        const char *box;
+        QString before;
+        int cursor; // -1: at the end
+        QString text;
+        QString after;
+    };
+    const Case cases[] = {
+        {"code box, one unit left", "EditHTML", "#ABCDEF12345678", -1, smile, "#ABCDEF12345678"},
+        {"code box, pair across the limit", "EditHTML", "", -1, "#12345678901234" + smile + "X",
+         "#12345678901234"},
+        {"code box, pair just fits", "EditHTML", "", -1, "#1234567890123" + smile + "X",
+         "#1234567890123" + smile},
+        {"code box, in the middle", "EditHTML", "#1234", 1, "ABCDEFGHIJ" + upper, "#ABCDEFGHIJ1234"},
+        {"component box, pair across the limit", "EditR", "", -1, "12345" + smile, "12345"},
+        {"component box, in the middle", "EditG", "12", 1, "345" + smile, "13452"},
+        {"component box, pairs that fit", "EditB", "", -1, smile + smile + smile, smile + smile + smile},
+        {"component box, a lone half", "EditB", "", -1, "1" + smile.left(1) + "2" + smile.right(1), "12"},
+    };
+    const std::pair<Entry, const char *> entries[] = {
+        {Entry::Typing, "typed"},  {Entry::InputMethod, "input method"},
+        {Entry::Insert, "insert"}, {Entry::Paste, "pasted"},
+        {Entry::Drop, "dropped"},  {Entry::Program, "set by the program"},
+    };
+    for (const auto &[entry, how] : entries) {
+        for (const Case &c : cases) {
+            // The program replaces the whole text: only the cases that add at the end apply.
+            if (entry == Entry::Program && (c.cursor >= 0 || !c.before.isEmpty()))
+                continue;
+            QTest::addRow("%s, %s", c.name, how)
+                << QString::fromLatin1(c.box) << int(entry) << c.before << c.cursor << c.text << c.after;
+        }
+    }
+}
+
+void tst_TextBoxes::lengthLimitKeepsWholeCharacters()
+{
+    QFETCH(QString, box);
+    QFETCH(int, entry);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    TMainForm1 form(0x0409);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *edit = form.findChild<TEdit *>(box);
+    QVERIFY(edit);
+    edit->SetText(before);
+    edit->setCursorPosition(cursor < 0 ? before.size() : cursor);
+    enterText(edit, Entry(entry), text);
+    QCOMPARE(edit->Text(), after);
+    QVERIFY(edit->Text().isValidUtf16());
+    if (edit == form.EditHTML) {
+        // Copy carries the box's text whole.
+        form.CopyButtonClick(nullptr);
+        QCOMPARE(QGuiApplication::clipboard()->text(), "<FONT COLOR=" + after + "> </FONT>");
     }
 }
 
