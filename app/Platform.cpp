@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 QByteArray PreferredPlatform(const PlatformEnvironment &environment)
@@ -17,4 +18,69 @@ PlatformEnvironment CurrentPlatformEnvironment()
 {
     return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"),
             qgetenv("XDG_SESSION_TYPE")};
+}
+
+namespace {
+
+QString shownVariable(const QByteArray &value)
+{
+    return value.isEmpty() ? QStringLiteral("unset") : QString::fromLocal8Bit(value);
+}
+
+// One line of a message: its lines joined, trimmed.
+QString oneLine(const QString &text)
+{
+    return text.split(u'\n', Qt::SkipEmptyParts).join(u' ').simplified();
+}
+
+} // namespace
+
+QString StartupFailure(const QStringList &messages, const QString &fatal,
+                       const PlatformEnvironment &environment)
+{
+    static const QRegularExpression missingPlugin(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    for (const QString &message : messages) {
+        const QRegularExpressionMatch match = missingPlugin.match(message);
+        if (!match.hasMatch())
+            continue;
+        const QString plugin = match.captured(1);
+        if (plugin.startsWith(QLatin1String("wayland")))
+            return QStringLiteral("the Wayland platform plugin \"%1\" is not installed: install the package "
+                                  "qt6-wayland, or unset QT_QPA_PLATFORM to run through XWayland")
+                .arg(plugin);
+        static const QRegularExpression available(
+            QStringLiteral("Available platform plugins are: ([^\n]*)\\."));
+        const QRegularExpressionMatch list = available.match(fatal);
+        return QStringLiteral("there is no platform plugin \"%1\" (QT_QPA_PLATFORM=%2)%3")
+            .arg(plugin, shownVariable(environment.qpaPlatform),
+                 list.hasMatch() ? QStringLiteral("; available: ") + list.captured(1) : QString());
+    }
+
+    for (const QString &message : messages) {
+        if (message.startsWith(QLatin1String("could not connect to display")) ||
+            message.startsWith(QLatin1String("Failed to create wl_display")))
+            return QStringLiteral("cannot open a display (DISPLAY=%1, WAYLAND_DISPLAY=%2)")
+                .arg(shownVariable(environment.x11Display), shownVariable(environment.waylandDisplay));
+    }
+
+    QStringList reasons;
+    for (const QString &message : messages)
+        reasons << oneLine(message);
+    QString fatalLine = oneLine(fatal.section(u'\n', 0, 0));
+    // Its first sentence only: the rest advises reinstalling, which would not help here.
+    if (const qsizetype end = fatalLine.indexOf(QLatin1String(". ")); end >= 0)
+        fatalLine.truncate(end + 1);
+    reasons << fatalLine;
+    reasons.removeAll(QString());
+    return QStringLiteral("cannot start: ") + reasons.join(QLatin1String(" "));
+}
+
+QString PlatformNote(const QString &platformName)
+{
+    if (!platformName.startsWith(QLatin1String("wayland")))
+        return {};
+    return QStringLiteral(
+        "running as a native Wayland client: whether the windows stay on top of others is up "
+        "to the compositor (unset QT_QPA_PLATFORM to run through XWayland)");
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 struct PlatformEnvironment
 {
@@ -19,3 +21,14 @@ QByteArray PreferredPlatform(const PlatformEnvironment &environment);
 
 // The environment of this process.
 PlatformEnvironment CurrentPlatformEnvironment();
+
+// Why the toolkit could not start, as one line for the user, from the messages it gave while it
+// connected to the windowing system and from its final fatal message. "cannot open a display" only
+// when there was no display to connect to; a missing Wayland platform plugin names the package
+// that brings it; anything else passes the toolkit's own reason on.
+QString StartupFailure(const QStringList &messages, const QString &fatal,
+                       const PlatformEnvironment &environment);
+
+// The one note for a start as a native Wayland client, where the compositor decides whether a
+// window stays above the others; empty on any other platform.
+QString PlatformNote(const QString &platformName);

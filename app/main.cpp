@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tavrin: an always-on-top colour picker for people who write HTML by hand.
 #include "Platform.h"
+#include "StartupGuard.h"
 
 #include <Application.h>
 #include <Controls.h>
@@ -11,25 +12,50 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
 QtMessageHandler defaultMessageHandler = nullptr;
+// What the toolkit said about the windowing system while the application object connected to it,
+// and the other errors it reported meanwhile.
+QStringList platformMessages;
+QStringList otherErrors;
 
-// While the application object connects to the display, a failure to find one ends the program
-// with one clear line instead of the toolkit's abort.
+// While the application object connects to the windowing system, the toolkit's messages about it
+// are kept back; if it cannot start, the program says why in one line and ends with status 1,
+// instead of the toolkit's abort.
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "tavrin: cannot open a display (DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
-                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset",
-                     std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "unset");
+        const QString reason = StartupFailure(platformMessages, message, CurrentPlatformEnvironment());
+        std::fprintf(stderr, "tavrin: %s\n", reason.toLocal8Bit().constData());
         std::_Exit(1);
     }
-    if (context.category && QByteArrayView(context.category).startsWith("qt.qpa"))
+    const QByteArrayView category(context.category ? context.category : "");
+    if (category.startsWith("qt.qpa") || category.startsWith("qt.core.plugin")) {
+        platformMessages << message;
         return;
+    }
+    if (type == QtCriticalMsg) {
+        platformMessages << message;
+        otherErrors << message;
+        return;
+    }
     if (defaultMessageHandler)
         defaultMessageHandler(type, context, message);
+}
+
+[[noreturn]] void cannotStart(const char *reason)
+{
+    std::fprintf(stderr, "tavrin: cannot start: %s\n", reason);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -38,9 +64,34 @@ int main(int argc, char *argv[])
 {
     if (const QByteArray platform = PreferredPlatform(CurrentPlatformEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
+    GuardStartup();
     defaultMessageHandler = qInstallMessageHandler(startupMessageHandler);
-    TApplication application(argc, argv);
+    // Nothing can be shown without the application object, so a failure to build it is said on
+    // standard error.
+    std::optional<TApplication> constructed;
+    try {
+        constructed.emplace(argc, argv);
+    } catch (const std::bad_alloc &) {
+        cannotStart("out of memory");
+    } catch (const std::exception &error) {
+        cannotStart(error.what());
+    }
+    TApplication &application = *constructed;
+    // The toolkit's session-bus connection (for screen readers) needs a thread of its own, and
+    // waits for it forever when none can be started, as under a tight memory limit.
+    try {
+        std::thread([] {}).join();
+    } catch (const std::system_error &error) {
+        cannotStart((std::string("cannot start a thread: ") + error.what()).c_str());
+    }
     qInstallMessageHandler(defaultMessageHandler);
+    // Started after all: the platform's own chatter stays unsaid, other errors are said now.
+    for (const QString &error : std::as_const(otherErrors))
+        qCritical().noquote() << error;
+    platformMessages.clear();
+    otherErrors.clear();
+    if (const QString note = PlatformNote(QGuiApplication::platformName()); !note.isEmpty())
+        std::fprintf(stderr, "tavrin: %s\n", note.toLocal8Bit().constData());
 
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIN_APP_ID));
@@ -58,8 +109,10 @@ int main(int argc, char *argv[])
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
+        EndStartupGuard(&mainForm);
         application.exec();
     } catch (...) {
+        DropStartupGuard();
         ShowCurrentException();
     }
     return 0;

@@ -11,6 +11,9 @@ class tst_Platform : public QObject
 private Q_SLOTS:
     void preferredPlatform_data();
     void preferredPlatform();
+    void startupFailure_data();
+    void startupFailure();
+    void platformNote();
 };
 
 void tst_Platform::preferredPlatform_data()
@@ -42,6 +45,74 @@ void tst_Platform::preferredPlatform()
     QFETCH(QByteArray, session);
     QFETCH(QByteArray, expected);
     QCOMPARE(PreferredPlatform({qpa, wayland, display, session}), expected);
+}
+
+namespace {
+
+// The toolkit's final message when no platform plugin could start (Qt 6.4).
+const QString NoPlugin = QStringLiteral(
+    "This application failed to start because no Qt platform plugin could be initialized. Reinstalling the "
+    "application may fix this problem.\n\nAvailable platform plugins are: minimal, offscreen, xcb.\n");
+
+} // namespace
+
+void tst_Platform::startupFailure_data()
+{
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QByteArray>("qpa");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QString>("said");
+
+    // The messages as the toolkit gives them in each case.
+    const QString cannotLoad =
+        QStringLiteral("Could not load the Qt platform plugin \"%1\" in \"\" even though it was found.");
+    QTest::newRow("no display at all")
+        << QStringList{u"could not connect to display "_qs, cannotLoad.arg(u"xcb")} << QByteArray()
+        << QByteArray() << QByteArray() << "cannot open a display (DISPLAY=unset, WAYLAND_DISPLAY=unset)";
+    QTest::newRow("an X display that does not answer")
+        << QStringList{u"could not connect to display :77"_qs, cannotLoad.arg(u"xcb")} << QByteArray()
+        << QByteArray(":77") << QByteArray() << "cannot open a display (DISPLAY=:77, WAYLAND_DISPLAY=unset)";
+    QTest::newRow("no Wayland compositor")
+        << QStringList{u"Failed to create wl_display (No such file or directory)"_qs,
+                       cannotLoad.arg(u"wayland")}
+        << QByteArray("wayland") << QByteArray() << QByteArray("wayland-9")
+        << "cannot open a display (DISPLAY=unset, WAYLAND_DISPLAY=wayland-9)";
+    QTest::newRow("Wayland plugin not installed")
+        << QStringList{u"Could not find the Qt platform plugin \"wayland\" in \"\""_qs}
+        << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0")
+        << "the Wayland platform plugin \"wayland\" is not installed: install the package qt6-wayland, or "
+           "unset "
+           "QT_QPA_PLATFORM to run through XWayland";
+    QTest::newRow("a platform that does not exist")
+        << QStringList{u"Could not find the Qt platform plugin \"bogus\" in \"\""_qs} << QByteArray("bogus")
+        << QByteArray(":0") << QByteArray()
+        << "there is no platform plugin \"bogus\" (QT_QPA_PLATFORM=bogus); available: minimal, offscreen, "
+           "xcb";
+    QTest::newRow("a plugin that cannot be loaded, as under a tight memory limit")
+        << QStringList{cannotLoad.arg(u"xcb")} << QByteArray() << QByteArray(":0") << QByteArray()
+        << "cannot start: Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found. "
+           "This "
+           "application failed to start because no Qt platform plugin could be initialized.";
+}
+
+void tst_Platform::startupFailure()
+{
+    QFETCH(QStringList, messages);
+    QFETCH(QByteArray, qpa);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QString, said);
+    const QString line = StartupFailure(messages, NoPlugin, {qpa, wayland, display, {}});
+    QCOMPARE(line, said);
+    QVERIFY(!line.contains(u'\n'));
+}
+
+void tst_Platform::platformNote()
+{
+    QVERIFY(PlatformNote(QStringLiteral("wayland")).contains(QLatin1String("compositor")));
+    QVERIFY(PlatformNote(QStringLiteral("wayland-egl")).contains(QLatin1String("compositor")));
+    QVERIFY(PlatformNote(QStringLiteral("xcb")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Platform)

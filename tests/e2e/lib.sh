@@ -36,6 +36,7 @@ SCREEN_WIDTH=1024
 SCREEN_HEIGHT=768
 TAVRIN_PID=
 TAVRIN_RUN=0
+TAVRIN_LAUNCHER=() # a command that start_tavrin runs the program through (prlimit, say)
 MAIN_WIN=
 
 # ---------------------------------------------------------------------------------------------
@@ -212,7 +213,7 @@ start_tavrin() {
             esac
             shift
         done
-        exec "$TAVRIN" >"$TAVRIN_OUT" 2>"$TAVRIN_ERR"
+        exec "${TAVRIN_LAUNCHER[@]}" "$TAVRIN" >"$TAVRIN_OUT" 2>"$TAVRIN_ERR"
     ) &
     TAVRIN_PID=$!
     E2E_PIDS+=("$TAVRIN_PID")

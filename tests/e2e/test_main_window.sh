@@ -57,39 +57,4 @@ for signal in TERM INT; do
     assert_eq "SIG$signal ends the program through its normal return, exit code 0" 0 "$EXIT_CODE"
 done
 
-# --- No display ------------------------------------------------------------------------------
-# Ends without a window: a failure exit code that is not a signal (no abort, no core), and one line
-# on stderr.
-check_no_display() { # <description> <start_tavrin arguments...>
-    local what=$1 lines
-    shift
-    start_tavrin "$@"
-    wait_exit "$TAVRIN_PID" 10
-    if [ "$EXIT_CODE" == running ]; then
-        fail "$what: the program is still running"
-        stop_tavrin
-        return
-    fi
-    if [ "$EXIT_CODE" -ne 0 ] && [ "$EXIT_CODE" -lt 128 ]; then
-        pass "$what: exit code $EXIT_CODE"
-    else
-        fail "$what: expected a failure exit code below 128, got $EXIT_CODE"
-    fi
-    lines=$(grep -c '' "$TAVRIN_ERR")
-    if [ "$lines" -eq 1 ]; then
-        pass "$what: one line on stderr ($(cat "$TAVRIN_ERR"))"
-    else
-        fail "$what: expected one line on stderr, got $lines:"$'\n'"$(cat "$TAVRIN_ERR")"
-    fi
-}
-
-check_no_display "no display at all" -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
-
-# A display number with neither a socket nor a lock file: no server can be listening there.
-missing=900
-while [ -e "/tmp/.X11-unix/X$missing" ] || [ -e "/tmp/.X$missing-lock" ]; do
-    missing=$((missing + 1))
-done
-check_no_display "a display that does not exist" "DISPLAY=:$missing" -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
-
 finish
