@@ -15,7 +15,7 @@ case "$second" in
     ;;
 esac
 one=$(package_of "$first") || exit 1
-export_sources "$source" "$second" || exit 1
+export_sources "$source" "$second" "$(cat "$first.rev")" || exit 1
 # A later checkout: every file newer than in the first export.
 find "$second" -exec touch {} +
 SOURCE_DATE_EPOCH=$(last_commit_time "$source")

@@ -1,19 +1,19 @@
 # Shared by the package tests.
 
-# export_sources <source dir> <export dir>: the tracked files of the source tree, with their
-# uncommitted changes, exported into a fresh directory as `git archive` writes them.
+# export_sources <source dir> <export dir> [revision]: the tracked files of the source tree, with
+# their uncommitted changes (or the given revision), exported into a fresh directory as
+# `git archive` writes them. The revision exported is written to <export dir>.rev, so that a second
+# export can take the very same sources however the tree changed meanwhile.
 export_sources() {
-    local source=$1 target=$2 rev
+    local source=$1 target=$2 rev=${3:-}
     rm -rf -- "$target"
     mkdir -p -- "$target"
-    rev=$(git -C "$source" stash create) || return 1
-    if [ -n "$rev" ]; then
-        echo "exporting HEAD with the uncommitted changes to tracked files ($rev) into $target"
-    else
-        rev=HEAD
-        echo "exporting HEAD ($(git -C "$source" rev-parse --short HEAD)) into $target"
+    if [ -z "$rev" ]; then
+        rev=$(git -C "$source" stash create) || return 1
+        [ -n "$rev" ] || rev=$(git -C "$source" rev-parse HEAD) || return 1
     fi
-    git -C "$source" archive --format=tar "$rev" | tar -x -C "$target"
+    echo "exporting $rev into $target"
+    git -C "$source" archive --format=tar "$rev" | tar -x -C "$target" && echo "$rev" >"$target.rev"
 }
 
 # The time of the last commit, which scripts/build-deb takes in a checkout of its own.
