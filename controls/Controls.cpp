@@ -5,6 +5,10 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -87,6 +91,60 @@ void TEdit::SetText(const QString &newText)
     }
     if (OnChange)
         OnChange(this);
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        pasteFrom(QClipboard::Clipboard);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        if (!isReadOnly()) {
+            deselect();
+            pasteFrom(QClipboard::Selection);
+        }
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The toolkit's Paste item, known by its caption (in the language in force) up to its shortcut.
+    const QString pasteCaption = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) == pasteCaption) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+void TEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    // The toolkit's own paste asks whether there is plain text, a list of addresses or HTML, and
+    // asks the owner again what it offers for each: with an owner that never answers, that is
+    // several of the toolkit's clipboard time-outs, after which the empty paste deleted the
+    // selected text. The owner is asked once here.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+    if (!data || !data->formats().contains(QLatin1String("text/plain")))
+        return;
+    const QString text = data->text();
+    if (!text.isEmpty())
+        insert(text);
 }
 
 void TEdit::userChangedText()

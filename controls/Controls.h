@@ -7,6 +7,7 @@
 // - an event that comes from the user runs under the error display (see Dispatch).
 #pragma once
 
+#include <QClipboard>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
@@ -51,8 +52,17 @@ public:
     // Sets the colour of the text; the colour already in force changes nothing.
     void SetFontColour(const QColor &colour);
 
+protected:
+    // Pasting (Ctrl+V, Shift+Insert, the middle button, the context menu's Paste) asks the
+    // clipboard's owner once what it offers before it asks for the text, and a paste that brings
+    // no text leaves the box as it was.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     void userChangedText();
+    void pasteFrom(QClipboard::Mode mode);
 
     bool settingText = false;
 };

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Pasting while the clipboard's owner never answers (a stopped xclip): the program waits for the
+# toolkit's clipboard time-out once, not once for every format it could ask for, answers again,
+# and keeps the code box's text as it was. The same for the middle button and the primary
+# selection.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+start_display
+start_main
+
+selection_is() { [ "$(timeout 5 xclip -o -selection "$1" 2>/dev/null)" == "$2" ]; }
+
+# stall_owner <selection> <text>: puts the text on the selection through xclip, then stops xclip.
+stall_owner() {
+    printf '%s' "$2" | xclip -i -selection "$1" -quiet >/dev/null 2>&1 &
+    local owner=$!
+    E2E_PIDS+=("$owner")
+    wait_until 5 selection_is "$1" "$2" || fail "could not put \"$2\" on the $1 selection"
+    kill -STOP "$owner"
+    STALLED_OWNER=$owner
+}
+
+# The program answers again: F1 shows the help window and hides it. Generous limits: the
+# toolkit's own clipboard time-out is 5 seconds.
+answers_again() {
+    local help
+    key F1
+    help=$(wait_window "Tavrin Help" 20) || return 1
+    key F1
+    wait_until 20 not_viewable "$help"
+}
+
+# --- Ctrl+V ------------------------------------------------------------------------------------
+stall_owner clipboard '#123456'
+key alt+h ctrl+a
+started=$(now_ms)
+key ctrl+v
+assert_true "the program answers again after a paste from a stalled owner" answers_again
+echo "answered again after $(($(now_ms) - started)) ms"
+kill -CONT "$STALLED_OWNER"
+kill -TERM "$STALLED_OWNER"
+key alt+c
+wait_clipboard "the code box kept its text" "$(fragment '#808080')"
+
+# --- Middle button on the primary selection ------------------------------------------------------
+stall_owner primary '#654321'
+read -r x y _ _ < <(client_geometry "$MAIN_WIN")
+# The middle of the code box (92, 97, 57 by 21 in the window).
+xdotool mousemove $((x + 120)) $((y + 107)) click 2
+started=$(now_ms)
+assert_true "the program answers again after a middle-button paste from a stalled owner" answers_again
+echo "answered again after $(($(now_ms) - started)) ms"
+kill -CONT "$STALLED_OWNER"
+kill -TERM "$STALLED_OWNER"
+key alt+c
+wait_clipboard "the code box kept its text after the middle button" "$(fragment '#808080')"
+
+# --- And an owner that answers -----------------------------------------------------------------
+set_clipboard_text '#0a0b0c'
+key alt+h ctrl+a ctrl+v alt+c
+wait_clipboard "a paste from an owner that answers goes in" "$(fragment '#0A0B0C')"
+
+finish
