@@ -14,10 +14,10 @@ namespace {
 // Starting takes a fraction of a second; this is only for a toolkit stuck for good.
 constexpr unsigned StartupTimeoutSeconds = 30;
 
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+[[maybe_unused]] constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
 
 // Both write a fixed text and end the process: nothing else is safe inside a signal handler.
-void onStartupCrash(int)
+[[maybe_unused]] void onStartupCrash(int)
 {
     static const char message[] =
         "tavrin: cannot start: the windowing toolkit failed while starting up (too little memory?)\n";

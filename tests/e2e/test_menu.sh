@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The drop-down button: the left button's press opens the pop-up menu below it, an item's letter
-# chooses it, a second press closes it for good, and the right button does nothing.
+# chooses it, a second press closes it for good, and the right button does nothing, on the button
+# or anywhere else but a text box.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -48,5 +49,14 @@ xdotool mousedown 3
 xdotool mouseup 3
 assert_true "after a right click the main window takes keys" key_barrier
 assert_true "the right button opens no menu" no_popup
+
+# --- Nor anywhere else in the window but a text box ----------------------------------------------
+read -r wx wy _ _ < <(client_geometry "$MAIN_WIN")
+for place in "bare panel:3:3" "label:14:17" "swatch:37:149" "slider:140:23" "Close button:124:151"; do
+    IFS=: read -r what px py <<<"$place"
+    xdotool mousemove $((wx + px)) $((wy + py)) click 3
+    key_barrier >/dev/null
+    assert_true "a right click on the $what opens no menu" no_popup
+done
 
 finish

@@ -7,11 +7,5 @@ here=$(dirname "$0")
 
 source=$1 target=$2
 export_sources "$source" "$target"
-SOURCE_DATE_EPOCH=$(last_commit_time "$source")
-export SOURCE_DATE_EPOCH
-"$target/scripts/build-deb" >"$target.log" 2>&1 || {
-    tail -n 60 "$target.log" >&2
-    echo "FAIL: scripts/build-deb in $target (log: $target.log)" >&2
-    exit 1
-}
+build_export "$source" "$target"
 package_of "$target"

@@ -18,13 +18,7 @@ one=$(package_of "$first") || exit 1
 export_sources "$source" "$second" "$(cat "$first.rev")" || exit 1
 # A later checkout: every file newer than in the first export.
 find "$second" -exec touch {} +
-SOURCE_DATE_EPOCH=$(last_commit_time "$source")
-export SOURCE_DATE_EPOCH
-"$second/scripts/build-deb" >"$second.log" 2>&1 || {
-    tail -n 60 "$second.log" >&2
-    echo "FAIL: scripts/build-deb in $second (log: $second.log)" >&2
-    exit 1
-}
+build_export "$source" "$second" || exit 1
 two=$(package_of "$second") || exit 1
 
 if cmp -- "$one" "$two"; then

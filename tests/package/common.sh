@@ -16,6 +16,17 @@ export_sources() {
     git -C "$source" archive --format=tar "$rev" | tar -x -C "$target" && echo "$rev" >"$target.rev"
 }
 
+# build_export <source dir> <export dir>: builds the package in an export with scripts/build-deb,
+# dated by the source tree's last commit as a build in the checkout itself would be.
+build_export() {
+    local source=$1 target=$2
+    SOURCE_DATE_EPOCH=$(last_commit_time "$source") "$target/scripts/build-deb" >"$target.log" 2>&1 || {
+        tail -n 60 "$target.log" >&2
+        echo "FAIL: scripts/build-deb in $target (log: $target.log)" >&2
+        return 1
+    }
+}
+
 # The time of the last commit, which scripts/build-deb takes in a checkout of its own.
 last_commit_time() {
     git -C "$1" log -1 --format=%ct
