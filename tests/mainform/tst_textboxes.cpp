@@ -43,7 +43,7 @@ enum class Entry
     Typing,      // a key press that carries the text
     InputMethod, // a text committed by an input method
     Insert,      // the box's insert()
-    Paste,       // Paste from the clipboard
+    Paste,       // Ctrl+V from the clipboard
     Drop,        // dropped with the mouse
     Program,     // SetText from the program, with the whole new text
 };
@@ -66,8 +66,9 @@ void enterText(TEdit *box, Entry entry, const QString &text)
         box->insert(text);
         break;
     case Entry::Paste:
+        // Through the box's own paste, as Ctrl+V reaches it.
         QGuiApplication::clipboard()->setText(text);
-        box->paste();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         break;
     case Entry::Drop: {
         QMimeData data;
