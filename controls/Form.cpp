@@ -6,8 +6,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QWindow>
 
 namespace {
 
@@ -25,9 +27,52 @@ bool hasAccelerator(const QString &caption, QChar letter)
     return !mnemonic.isEmpty() && mnemonic[0].key() == letter.unicode();
 }
 
+// A show this soon after a hide may meet the window manager still withdrawing the window.
+constexpr int RecentlyHiddenMs = 1000;
+// How long a window manager gets to carry out a show before the window is checked, and how often
+// a shown window that is not on the screen is shown again before the window gives up.
+constexpr int OnScreenCheckMs = 300;
+constexpr int OnScreenRepairLimit = 3;
+
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent) {}
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    onScreenCheck.setSingleShot(true);
+    onScreenCheck.setInterval(OnScreenCheckMs);
+    connect(&onScreenCheck, &QTimer::timeout, this, &TForm::ensureOnScreen);
+}
+
+// On X11 a window that is shown again before the window manager has finished withdrawing it can
+// be left unmapped: the manager handles the stale hide after the new show and lets the window go,
+// though the program holds it shown (F1 held down toggles the help window that fast). So a window
+// shown soon after it was hidden is checked once the requests have settled.
+void TForm::setVisible(bool visible)
+{
+    const bool wasHidden = isWindow() && !isVisible();
+    QWidget::setVisible(visible);
+    if (!isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    if (!visible) {
+        lastHidden.start();
+    } else if (wasHidden && lastHidden.isValid() && lastHidden.elapsed() < RecentlyHiddenMs) {
+        onScreenRepairs = 0;
+        onScreenCheck.start();
+    }
+}
+
+// A window that should be shown but is neither on the screen nor minimised is shown afresh.
+void TForm::ensureOnScreen()
+{
+    const QWindow *native = windowHandle();
+    if (!isVisible() || isMinimized() || !native || native->isExposed())
+        return;
+    if (onScreenRepairs++ >= OnScreenRepairLimit)
+        return;
+    QWidget::setVisible(false);
+    QWidget::setVisible(true);
+    onScreenCheck.start();
+}
 
 void TForm::FormKeyDown(QObject *, int &, Qt::KeyboardModifiers) {}
 

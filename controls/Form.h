@@ -5,7 +5,9 @@
 // typed characters.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -25,6 +27,10 @@ public:
     // not see it.
     bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event);
 
+    // Shows or hides the window; a window shown right after it was hidden is checked to have
+    // reached the screen.
+    void setVisible(bool visible) override;
+
 protected:
     // Closing the application's main window ends the program; any other window only hides.
     void closeEvent(QCloseEvent *event) override;
@@ -37,7 +43,13 @@ protected:
     QList<QWidget *> ArrowOrder;
 
 private:
+    void ensureOnScreen();
+
     bool dialogKey(QWidget *receiver, QKeyEvent *event);
     bool moveFocusByArrow(QWidget *from, bool forward);
     bool acceleratorAlone(QChar letter);
+
+    QElapsedTimer lastHidden;
+    QTimer onScreenCheck;
+    int onScreenRepairs = 0;
 };

@@ -124,19 +124,25 @@ xdotool key --repeat 300 --delay 2 Left
 code_is "Left held 300 times on the green slider ends at 0" "#FF0030"
 
 # --- F1 held -----------------------------------------------------------------------------------
+# Each repeat toggles the help window faster than the window manager maps and withdraws it; the
+# window must still end in the state the count of presses gives, on the screen as well as in the
+# program, round after round.
 help_win=$(find_window "Tavrin Help")
 xdotool key --repeat 100 --delay 2 F1
 assert_true "F1 held 100 times: the program runs" alive
 assert_true "F1 held 100 times: the help window ends hidden" key_barrier
-xdotool key --repeat 101 --delay 2 F1
-if wait_until 5 is_viewable "$help_win"; then
-    pass "F1 held 101 times: the help window ends shown"
-else
-    fail "F1 held 101 times: the help window ends shown"
-fi
-assert_true "the main window is active again" wait_until 5 is_active "$MAIN_WIN"
-key F1
-assert_true "one more F1 hides it" wait_until 5 not_viewable "$help_win"
+shown_rounds=0
+for round in 1 2 3 4 5; do
+    xdotool key --repeat 101 --delay 2 F1
+    wait_until 5 is_viewable "$help_win" || break
+    sleep 0.5 # past the program's own check that a shown window reached the screen
+    wait_until 3 is_viewable "$help_win" || break
+    key F1
+    wait_until 5 not_viewable "$help_win" || break
+    shown_rounds=$round
+done
+assert_eq "F1 held 101 times, 5 rounds: the help window ends shown each time and one more F1 hides it" 5 "$shown_rounds"
+assert_true "the main window is active after the held keys" wait_until 5 is_active "$MAIN_WIN"
 
 # --- The menu opened and closed 100 times --------------------------------------------------------
 open_and_close_menu() {
@@ -168,7 +174,7 @@ assert_true "after 100 copies the program runs" alive
 
 # --- Memory ---------------------------------------------------------------------------------------
 rss_end=$(rss_kb)
-echo "inputs pasted: $inputs; keys held: 300 Right, 300 Left, 201 F1; menu cycles: 101; copies: 100"
+echo "inputs pasted: $inputs; keys held: 300 Right, 300 Left, $((100 + 2 + 102 * 5)) F1; menu cycles: 101; copies: 100"
 echo "resident memory: $rss_start kB after start-up, $rss_before_cycles kB before the menu and Copy" \
     "cycles, $rss_end kB at the end ($(((rss_end - rss_start) / 1024)) MB more than after start-up)"
 if [ "$sanitized" == yes ]; then
