@@ -131,21 +131,22 @@ def on_showing(event):
 
 
 def open_menu(button, what):
-    """Presses the button through its action; returns the menu that opens, or None."""
+    """Presses the button through its action; returns the menu that opens. Without a menu the
+    remaining checks cannot run, so the run ends there."""
     shown_menus.clear()
     try:
         pressed = do_action(button, "Press")
     except (GLib.Error, LookupError) as error:
-        fail(f"{what}: the button's press action failed: {error}")
-        return None
+        fatal(f"{what}: the button's press action failed: {error}")
     # The call has returned while the menu is (about to be) open: the press does not wait for
     # the menu to close.
     check(f"{what}: the press action is accepted", pressed)
     menu = wait_for(lambda: next((m for m in shown_menus if has_state(m, pyatspi.STATE_SHOWING)), None))
-    check(f"{what}: the pop-up menu opens", menu is not None)
-    if menu is not None:
-        check(f"{what}: the button is drawn pressed while its menu is open",
-              has_state(button, pyatspi.STATE_PRESSED))
+    if menu is None:
+        fatal(f"{what}: the pop-up menu opens")
+    ok(f"{what}: the pop-up menu opens")
+    check(f"{what}: the button is drawn pressed while its menu is open",
+          has_state(button, pyatspi.STATE_PRESSED))
     return menu
 
 
@@ -211,8 +212,6 @@ def main():
 
     # --- A preset through the menu -----------------------------------------------------------
     menu = open_menu(button, "English menu")
-    if menu is None:
-        fatal("the menu could not be opened through the accessibility bus")
     captions = [item.name for item in menu_items(menu)]
     check("the menu lists the presets, the languages and Help", captions == ENGLISH_ITEMS, f"items {captions}")
     separators = [c for c in children(menu) if c.getRole() == pyatspi.ROLE_SEPARATOR]
@@ -227,8 +226,6 @@ def main():
 
     # --- The language switch through the menu ------------------------------------------------
     menu = open_menu(button, "language switch")
-    if menu is None:
-        fatal("the menu could not be opened a second time")
     choose(menu, "Finnish", "language switch")
     check("the button is now named \"Valikko\"", wait_for(lambda: button.name == "Valikko"),
           f"name {button.name!r}")
@@ -239,8 +236,6 @@ def main():
 
     # --- Help through the Finnish menu -------------------------------------------------------
     menu = open_menu(button, "Finnish menu")
-    if menu is None:
-        fatal("the menu could not be opened in Finnish")
     captions = [item.name for item in menu_items(menu)]
     check("the menu items are in Finnish", captions == FINNISH_ITEMS, f"items {captions}")
     choose(menu, "Ohje", "Finnish menu")
