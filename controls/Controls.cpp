@@ -3,9 +3,11 @@
 
 #include "ErrorDisplay.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -20,9 +22,44 @@
 
 namespace {
 
-// Keeps a box to one line, as a single-line box does: of a pasted or dropped text with line
-// breaks only its first line goes in. Optionally upper-cases each character on its own, so that
-// the text keeps its length.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+// C0 and C1 control characters and DEL: nothing a box shows or a colour code holds. Format
+// characters, such as the joiner inside an emoji, stay.
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+// What a box takes of a text typed, committed by an input method, pasted or dropped into it: the
+// first line, without control characters, in upper case when the box asks for it, and no longer
+// than `room` UTF-16 units, cut before a character rather than inside it.
+QString entering(const QString &text, qsizetype room, bool upperCase)
+{
+    QString entered = text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
+    entered.removeIf(isControl);
+    if (upperCase) {
+        // Letter by letter, so that the text keeps its length.
+        for (QChar &c : entered)
+            c = c.toUpper();
+    }
+    if (entered.size() > room) {
+        room = std::max<qsizetype>(room, 0);
+        if (room > 0 && entered[room - 1].isHighSurrogate() && entered[room].isLowSurrogate())
+            --room;
+        entered.truncate(room);
+    }
+    return entered;
+}
+
+// The same rules for every other way a text gets into a box (the program's SetText, the box's
+// insert(), an assistive tool): the box only ever holds whole characters of one line, without
+// control characters. The ways a user enters text are cleaned before they reach the box, so that
+// this never changes what they bring: a validator that rewrites the text resets the box's undo
+// history.
 class BoxValidator : public QValidator
 {
 public:
@@ -32,16 +69,29 @@ public:
     {
         // The text before the insertion had no line break, so the first one belongs to the
         // inserted text, which ends at the cursor.
-        const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
-        const auto lineBreak = std::find_if(input.cbegin(), input.cend(), isBreak) - input.cbegin();
+        const auto lineBreak = std::find_if(input.cbegin(), input.cend(), isLineBreak) - input.cbegin();
         if (lineBreak < input.size()) {
             if (pos > lineBreak) {
                 input.remove(lineBreak, pos - lineBreak);
                 pos = int(lineBreak);
             }
-            input.removeIf(isBreak);
+            input.removeIf(isLineBreak);
         }
-        removeUnpairedSurrogates(input, pos);
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pair =
+                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+            if (pair) {
+                i += 2;
+            } else if (input[i].isSurrogate() || isControl(input[i])) {
+                // A half without its partner (the length limit counts UTF-16 units, and can cut an
+                // emoji in two) would show as "?" wherever the text goes.
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
         if (upperCase) {
             for (QChar &c : input)
                 c = c.toUpper();
@@ -50,25 +100,6 @@ public:
     }
 
 private:
-    // The length limit counts UTF-16 code units, so a text cut at the limit can end in the first
-    // half of a character outside the Basic Multilingual Plane (an emoji, say). Such a half, or
-    // any other half without its partner, is dropped: the box holds whole characters only, and
-    // its text stays valid wherever it goes (the clipboard would show a half as "?").
-    static void removeUnpairedSurrogates(QString &input, int &pos)
-    {
-        for (qsizetype i = 0; i < input.size();) {
-            if (input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) {
-                i += 2;
-            } else if (input[i].isSurrogate()) {
-                input.remove(i, 1);
-                if (pos > i)
-                    --pos;
-            } else {
-                ++i;
-            }
-        }
-    }
-
     bool upperCase;
 };
 
@@ -82,15 +113,27 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 
 void TEdit::SetText(const QString &newText)
 {
-    if (newText == text())
+    if (newText == Text())
         return;
-    {
+    if (heldText) {
+        *heldText = newText;
+    } else {
         // Cleared however setText ends, so that the box goes on reporting the user's changes.
         const QScopedValueRollback<bool> setting(settingText, true);
         setText(newText);
     }
     if (OnChange)
         OnChange(this);
+}
+
+qsizetype TEdit::room() const
+{
+    return maxLength() - text().size() + selectedText().size();
+}
+
+QString TEdit::entered(const QString &text, qsizetype room) const
+{
+    return entering(text, room, upperCase);
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
@@ -100,7 +143,63 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         pasteFrom(QClipboard::Clipboard);
         return;
     }
+    // A key that types text (the box ignores a key whose text starts with a control character)
+    // types it as the box takes it.
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() && !isReadOnly()) {
+        const QString text = entered(typed, room());
+        if (text != typed) {
+            QKeyEvent key(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(),
+                          quint16(event->count()), event->device());
+            if (!text.isEmpty())
+                QLineEdit::keyPressEvent(&key);
+            event->accept();
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && !isReadOnly()) {
+        const QString text = entered(commit, room() + event->replacementLength());
+        if (text != commit) {
+            QInputMethodEvent changed(event->preeditString(), event->attributes());
+            changed.setCommitString(text, event->replacementStart(), event->replacementLength());
+            QLineEdit::inputMethodEvent(&changed);
+            event->setAccepted(changed.isAccepted());
+            return;
+        }
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TEdit::dropEvent(QDropEvent *event)
+{
+    // A text dragged within the box is already as the box holds it; the box makes room for a drop
+    // at the drop point, not by replacing its selection.
+    const QMimeData *data = event->mimeData();
+    if (isReadOnly() || event->source() == this || !data || !data->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    const QString dropped = data->text();
+    const QString text = entered(dropped, maxLength() - this->text().size());
+    if (text == dropped) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData cleaned;
+    cleaned.setText(text);
+    QDropEvent drop(event->position(), event->possibleActions(), &cleaned, event->buttons(),
+                    event->modifiers(), event->type());
+    drop.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&drop);
+    event->setDropAction(drop.dropAction());
+    event->setAccepted(drop.isAccepted());
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent *event)
@@ -118,16 +217,39 @@ void TEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void TEdit::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu();
+    // The box's edit menu, with the toolkit's own captions and in its order. The toolkit's
+    // standard menu asks the clipboard's owner whether it has text before the menu can open, and
+    // an owner that never answers holds the menu back; Paste here is offered whenever the box can
+    // take text, and a paste that brings none leaves the box as it was.
+    auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The toolkit's Paste item, known by its caption (in the language in force) up to its shortcut.
-    const QString pasteCaption = QCoreApplication::translate("QLineEdit", "&Paste");
-    for (QAction *action : menu->actions()) {
-        if (action->text().section(u'\t', 0, 0) == pasteCaption) {
-            disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
-        }
+    menu->setObjectName(QStringLiteral("qt_edit_menu"));
+    const bool writable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    const auto add = [&](const char *caption, QKeySequence::StandardKey key, const char *icon, bool enabled,
+                         auto slot) {
+        QString text = QCoreApplication::translate("QLineEdit", caption);
+        if (key != QKeySequence::UnknownKey &&
+            !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus))
+            text += u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction *action = menu->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    if (writable) {
+        add("&Undo", QKeySequence::Undo, "edit-undo", isUndoAvailable(), &QLineEdit::undo);
+        add("&Redo", QKeySequence::Redo, "edit-redo", isRedoAvailable(), &QLineEdit::redo);
+        menu->addSeparator();
+        add("Cu&t", QKeySequence::Cut, "edit-cut", selected, &QLineEdit::cut);
     }
+    add("&Copy", QKeySequence::Copy, "edit-copy", selected, &QLineEdit::copy);
+    if (writable) {
+        add("&Paste", QKeySequence::Paste, "edit-paste", true, [this] { pasteFrom(QClipboard::Clipboard); });
+        add("Delete", QKeySequence::UnknownKey, "edit-delete", selected, &QLineEdit::del);
+    }
+    menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, "edit-select-all",
+        !text().isEmpty() && selectedText() != text(), &QLineEdit::selectAll);
     menu->popup(event->globalPos());
 }
 
@@ -135,27 +257,51 @@ void TEdit::pasteFrom(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    // The toolkit's own paste asks whether there is plain text, a list of addresses or HTML, and
-    // asks the owner again what it offers for each: with an owner that never answers, that is
-    // several of the toolkit's clipboard time-outs, after which the empty paste deleted the
-    // selected text. The owner is asked once here.
+    // Asking whether there is plain text, a list of addresses or HTML, as the toolkit's own paste
+    // does, asks the owner again what it offers for each: with an owner that never answers, that
+    // is several of the toolkit's clipboard time-outs, after which the empty paste deleted the
+    // selected text. The owner is asked once here, and a paste that brings no text changes nothing.
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data || !data->formats().contains(QLatin1String("text/plain")))
         return;
-    const QString text = data->text();
-    if (!text.isEmpty())
-        insert(text);
+    const QString text = entered(data->text(), room());
+    if (text.isEmpty())
+        return;
+    // A paste is one step of the box's undo history, as in any text box: the box starts a new step
+    // whenever its cursor moves (and when it replaces a selection).
+    startUndoStep();
+    insert(text);
+    startUndoStep();
+}
+
+void TEdit::startUndoStep()
+{
+    if (hasSelectedText())
+        return;
+    const int at = cursorPosition();
+    const int away = at > 0 ? at - 1 : at + 1;
+    if (away > text().size())
+        return;
+    setCursorPosition(away);
+    setCursorPosition(at);
 }
 
 void TEdit::userChangedText()
 {
     if (settingText || !OnChange)
         return;
+    const std::optional<QString> outer = std::exchange(heldText, text());
     Dispatch([this] { OnChange(this); });
+    const QString written = *std::exchange(heldText, outer);
+    if (written != text()) {
+        const QScopedValueRollback<bool> setting(settingText, true);
+        setText(written);
+    }
 }
 
 void TEdit::SetUpperCase(bool upper)
 {
+    upperCase = upper;
     delete validator();
     setValidator(new BoxValidator(this, upper));
 }

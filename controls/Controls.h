@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 // The windows' font: a compact sans serif 11 pixels high, in the first installed family of those
 // whose narrow metrics let every caption fit the fixed layout in both languages. Matching one
@@ -25,7 +26,9 @@ QFont ClassicFont();
 
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-// A single-line text box: a pasted text with line breaks goes in up to its first line break.
+// A single-line text box. Whatever the user types, an input method commits, a paste or a drop
+// brings goes in as its first line, without control characters (and in upper case, when asked
+// for), and up to the length limit without splitting a character.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -35,8 +38,11 @@ public:
 
     TNotifyEvent OnChange;
 
-    QString Text() const { return text(); }
-    // Replaces the text; raises OnChange at once when the text differs, nothing otherwise.
+    QString Text() const { return heldText ? *heldText : text(); }
+    // Replaces the text; raises OnChange at once when the text differs, nothing otherwise. While
+    // the handlers of the user's own change to this box run, the box holds what they write and
+    // puts it in place when they end, and only if it differs from what the user left: the box's
+    // undo history, which a replaced text starts afresh, keeps the user's edit.
     void SetText(const QString &newText);
 
     // Turns every letter typed or pasted into upper case.
@@ -53,18 +59,28 @@ public:
     void SetFontColour(const QColor &colour);
 
 protected:
-    // Pasting (Ctrl+V, Shift+Insert, the middle button, the context menu's Paste) asks the
-    // clipboard's owner once what it offers before it asks for the text, and a paste that brings
-    // no text leaves the box as it was.
+    // Typed and committed text is cleaned as it arrives; the box's own handling then inserts it,
+    // with its undo steps.
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Pasting (Ctrl+V, Shift+Insert, the middle button, the edit menu's Paste) asks the
+    // clipboard's owner once what it offers before it asks for the text, and a paste that brings
+    // no text leaves the box as it was. Each paste is one undo step.
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void userChangedText();
     void pasteFrom(QClipboard::Mode mode);
+    void startUndoStep();
+    // How many UTF-16 units an insertion that replaces the selection may bring.
+    qsizetype room() const;
+    QString entered(const QString &text, qsizetype room) const;
 
     bool settingText = false;
+    bool upperCase = false;
+    std::optional<QString> heldText;
 };
 
 // A horizontal slider.
@@ -184,8 +200,6 @@ public:
 
     // Binding the tick handler starts the timer.
     void SetOnTimer(TNotifyEvent handler);
-    int Interval() const { return timer.interval(); }
-    bool IsActive() const { return timer.isActive(); }
 
 private:
     TNotifyEvent onTimer;

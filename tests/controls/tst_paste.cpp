@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pasting into a text box, by every way the box offers: a clipboard that brings text replaces the
-// selection; one that brings no text leaves the box as it was.
+// selection; one that brings no text leaves the box as it was. Each paste is a step of the box's
+// undo history of its own, as in any text box.
 #include "TestMain.h"
 
 #include <Controls.h>
@@ -58,6 +59,8 @@ class tst_Paste : public QObject
 private Q_SLOTS:
     void pasteOverSelection_data();
     void pasteOverSelection();
+    void eachPasteIsOneUndoStep_data();
+    void eachPasteIsOneUndoStep();
 };
 
 void tst_Paste::pasteOverSelection_data()
@@ -98,6 +101,68 @@ void tst_Paste::pasteOverSelection()
     paste(box, way);
     QCOMPARE(box->Text(), after);
     QCOMPARE(changes, withText ? QStringList{after} : QStringList{});
+}
+
+void tst_Paste::eachPasteIsOneUndoStep_data()
+{
+    // The box starts with "#808080" selected. Each piece is typed key by key ("type") or pasted
+    // with Ctrl+V ("paste"); `texts` is the box after each piece.
+    QTest::addColumn<bool>("upperCase");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("type, paste, paste, type")
+        << false << QStringList{"type 1", "paste 2", "paste 3", "type 4"}
+        << QStringList{"1", "12", "123", "1234"};
+    QTest::newRow("paste, type, paste")
+        << false << QStringList{"paste 12", "type 34", "paste 56"} << QStringList{"12", "1234", "123456"};
+    QTest::newRow("lower case into an upper-case box")
+        << true << QStringList{"type a", "paste b", "paste c", "type d"}
+        << QStringList{"A", "AB", "ABC", "ABCD"};
+    QTest::newRow("pastes that are cleaned")
+        << true << QStringList{"type #", "paste 0a\t", "paste 0b\nxyz", "type c"}
+        << QStringList{"#", "#0A", "#0A0B", "#0A0BC"};
+}
+
+void tst_Paste::eachPasteIsOneUndoStep()
+{
+    QFETCH(bool, upperCase);
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, texts);
+    TForm form;
+    auto *box = new TEdit(&form);
+    box->setMaxLength(16);
+    box->SetUpperCase(upperCase);
+    box->SetText(QStringLiteral("#808080"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    box->selectAll();
+
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString how = pieces[i].section(u' ', 0, 0);
+        const QString text = pieces[i].section(u' ', 1);
+        if (how == QLatin1String("type")) {
+            QTest::keyClicks(box, text);
+        } else {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(box->Text(), texts[i]);
+    }
+    // Back step by step to the text before the first piece, and forward again with both of the
+    // redo keys.
+    const QStringList before = QStringList{QStringLiteral("#808080")} + texts.first(texts.size() - 1);
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->Text(), before[i]);
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i % 2 == 0)
+            QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else
+            QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(box->Text(), texts[i]);
+    }
 }
 
 TAVRIN_TEST_MAIN(tst_Paste)

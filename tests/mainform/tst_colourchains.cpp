@@ -65,6 +65,8 @@ private Q_SLOTS:
     void typingInComponentBox_data();
     void typingInComponentBox();
     void typingCodeCharacterByCharacter();
+    void typedCodeCanBeUndone_data();
+    void typedCodeCanBeUndone();
     void validCodeEqualToShownColour();
     void sliderMakesRedCodeNormalAgain();
     void updatingClearedAfterException();
@@ -261,6 +263,33 @@ void tst_ColourChains::typingCodeCharacterByCharacter()
     QCOMPARE(form.EditHTML->FontColour(), Red);
     QCOMPARE(boxes(form), (QStringList{"0", "255", "0"}));
     QCOMPARE(form.Shape->BrushColour(), QColor(0, 255, 0));
+}
+
+void tst_ColourChains::typedCodeCanBeUndone_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("boxesAfter");
+    QTest::newRow("valid, lower case") << "#00ff00" << QStringList{"0", "255", "0"};
+    QTest::newRow("invalid, lower case") << "#00ff0" << QStringList{"128", "128", "128"};
+}
+
+void tst_ColourChains::typedCodeCanBeUndone()
+{
+    // Typed over the selected code, in lower case: one step back gives the code before, and the
+    // colour follows it; one step forward gives the typed code again.
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxesAfter);
+    TMainForm1 form(0x0409);
+    typeInto(form.EditHTML, typed);
+    QCOMPARE(form.EditHTML->Text(), typed.toUpper());
+    QCOMPARE(boxes(form), boxesAfter);
+    QTest::keyClick(form.EditHTML, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#808080"));
+    QCOMPARE(boxes(form), (QStringList{"128", "128", "128"}));
+    QVERIFY(form.EditHTML->FontColour() != Red);
+    QTest::keyClick(form.EditHTML, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(form.EditHTML->Text(), typed.toUpper());
+    QCOMPARE(boxes(form), boxesAfter);
 }
 
 void tst_ColourChains::validCodeEqualToShownColour()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The text boxes of the main window: every colour code shows whole in the code box, and a length
-// limit never splits a character, whichever way the text comes in.
+// The text boxes of the main window: every colour code shows whole in the code box, and whichever
+// way a text comes in, the boxes take its first line, without control characters, the code box in
+// upper case, and a length limit never splits a character.
 // Registered once for each font situation; TAVRIN_EXPECTED_FAMILY names the family the run
 // must find in use.
 #include "TestMain.h"
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void codesShowWhole();
     void lengthLimitKeepsWholeCharacters_data();
     void lengthLimitKeepsWholeCharacters();
+    void entriesAreCleaned_data();
+    void entriesAreCleaned();
 };
 
 void tst_TextBoxes::fontInUse()
@@ -234,6 +237,66 @@ void tst_TextBoxes::lengthLimitKeepsWholeCharacters()
         form.CopyButtonClick(nullptr);
         QCOMPARE(QGuiApplication::clipboard()->text(), "<FONT COLOR=" + after + "> </FONT>");
     }
+}
+
+void tst_TextBoxes::entriesAreCleaned_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("red");
+
+    struct Case
+    {
+        const char *name;
+        const char *box;
+        QString text;
+        QString after;
+        QString red; // the red box afterwards
+    };
+    const Case cases[] = {
+        {"lower case code", "EditHTML", "#1a2b3c", "#1A2B3C", "26"},
+        {"code with a trailing tab, as from a spreadsheet", "EditHTML", "#1a2b3c\t", "#1A2B3C", "26"},
+        {"C0 and C1 controls in a code", "EditHTML", QStringLiteral("#f\u0000f\u001b0\u00850\u009e0\u007f0"),
+         "#FF0000", "255"},
+        {"code and a second line", "EditHTML", "#00ff00\r\n#0000ff", "#00FF00", "0"},
+        {"controls in a number", "EditR", QString::fromUtf16(u"2\u00090\u00019"), "209", "209"},
+        {"an emoji with a joiner stays whole", "EditR", QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB"),
+         QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB"),
+         QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB")},
+    };
+    const std::pair<Entry, const char *> entries[] = {
+        {Entry::Typing, "typed"},  {Entry::InputMethod, "input method"},
+        {Entry::Paste, "pasted"},  {Entry::Drop, "dropped"},
+        {Entry::Insert, "insert"}, {Entry::Program, "set by the program"},
+    };
+    for (const auto &[entry, how] : entries) {
+        for (const Case &c : cases)
+            QTest::addRow("%s, %s", c.name, how)
+                << QString::fromLatin1(c.box) << int(entry) << c.text << c.after << c.red;
+    }
+}
+
+void tst_TextBoxes::entriesAreCleaned()
+{
+    QFETCH(QString, box);
+    QFETCH(int, entry);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(QString, red);
+    TMainForm1 form(0x0409);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *edit = form.findChild<TEdit *>(box);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->SetText(QString());
+    enterText(edit, Entry(entry), text);
+    QCOMPARE(edit->Text(), after);
+    QCOMPARE(form.EditR->Text(), red);
+    form.CopyButtonClick(nullptr);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "<FONT COLOR=" + form.EditHTML->Text() + "> </FONT>");
 }
 
 TAVRIN_TEST_MAIN(tst_TextBoxes)
