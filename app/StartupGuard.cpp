@@ -1,94 +1,177 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StartupGuard.h"
 
-#include <QEvent>
-#include <QTimer>
-#include <QWidget>
-
 #include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Starting takes a fraction of a second; this is only for a toolkit stuck for good.
-constexpr unsigned StartupTimeoutSeconds = 30;
+// Starting takes a fraction of a second, over a slow remote X connection a few seconds.
+constexpr unsigned StartupTimeLimitSeconds = 30;
 
-[[maybe_unused]] constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE};
+struct sigaction previousTimeLimitAction;
+bool timeLimited = false;
 
-// Both write a fixed text and end the process: nothing else is safe inside a signal handler.
-[[maybe_unused]] void onStartupCrash(int)
+// Whether a debugger or another tracer is attached (TracerPid in /proc/self/status), found out
+// with calls that are safe inside a signal handler.
+bool traced()
 {
-    static const char message[] =
-        "tavrin: cannot start: the windowing toolkit failed while starting up (too little memory?)\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(1);
-}
-
-void onStartupTimeout(int)
-{
-    static const char message[] =
-        "tavrin: cannot start: the windowing toolkit did not finish starting in time (too little memory?)\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(1);
-}
-
-void setTimeLimit(bool on)
-{
-    std::signal(SIGALRM, on ? onStartupTimeout : SIG_DFL);
-    ::alarm(on ? StartupTimeoutSeconds : 0);
-}
-
-// A sanitizer build keeps its own reports of a crash.
-void setCrashGuard(bool on)
-{
-#if !defined(__SANITIZE_ADDRESS__)
-    struct sigaction action = {};
-    action.sa_handler = on ? onStartupCrash : SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : CrashSignals)
-        ::sigaction(signal, &action, nullptr);
-#else
-    static_cast<void>(on);
-#endif
-}
-
-// Lifts the crash guard once the window it watches has handled its first paint.
-class FirstPaint : public QObject
-{
-public:
-    explicit FirstPaint(QWidget *window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                setCrashGuard(false);
-                deleteLater();
-            });
-        }
+    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return false;
+    char status[4096];
+    const ssize_t size = ::read(file, status, sizeof status - 1);
+    ::close(file);
+    if (size <= 0)
+        return false;
+    status[size] = '\0';
+    const char *field = std::strstr(status, "\nTracerPid:");
+    if (field == nullptr)
+        return false;
+    field += std::strlen("\nTracerPid:");
+    while (*field == ' ' || *field == '\t')
+        ++field;
+    return *field >= '1' && *field <= '9';
+}
+
+// A start still unfinished after the time limit is stuck for good: under a tight memory limit the
+// toolkit can lose its X connection's reader thread and then wait for ever for a reply. Said in
+// one line and ended, unless a debugger holds the program, which may take all the time it likes.
+void onStartupTimeLimit(int)
+{
+    if (traced()) {
+        ::alarm(StartupTimeLimitSeconds);
+        return;
     }
+    static_assert(StartupTimeLimitSeconds == 30, "the line names the time limit");
+    static const char message[] = "tavrin: cannot start: not started within 30 seconds\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(1);
+}
+
+void setTimeLimit()
+{
+    if (timeLimited)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onStartupTimeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGALRM, &action, &previousTimeLimitAction);
+    ::alarm(StartupTimeLimitSeconds);
+    timeLimited = true;
+}
+
+void liftTimeLimit()
+{
+    if (!timeLimited)
+        return;
+    ::alarm(0);
+    ::sigaction(SIGALRM, &previousTimeLimitAction, nullptr);
+    timeLimited = false;
+}
+
+} // namespace
+
+// A sanitizer build reports a crash itself, with its own exit code: the crash guard stays out of
+// its way.
+#if !defined(__SANITIZE_ADDRESS__)
+
+namespace {
+
+struct CrashSignal
+{
+    int number;
+    const char *name;
 };
+
+constexpr CrashSignal CrashSignals[] = {
+    {SIGSEGV, "Segmentation fault"},
+    {SIGBUS, "Bus error"},
+    {SIGABRT, "Aborted"},
+    {SIGILL, "Illegal instruction"},
+    {SIGFPE, "Floating point exception"},
+};
+
+struct sigaction previousActions[std::size(CrashSignals)];
+bool guarded = false;
+
+// Appends a text to the line being built, as far as it fits.
+std::size_t append(char (&line)[128], std::size_t length, const char *text)
+{
+    while (*text != '\0' && length < sizeof line - 1)
+        line[length++] = *text++;
+    return length;
+}
+
+// Only what is safe inside a signal handler: the line is built on the stack and written in one
+// call. SA_RESETHAND has already put the default action back, so the signal raised again here
+// (held back while the handler runs) ends the process as soon as the handler returns: by this
+// signal, with a core dump wherever the system keeps one.
+void onStartupCrash(int signal)
+{
+    const char *name = "unknown signal";
+    for (const CrashSignal &crash : CrashSignals)
+        if (crash.number == signal)
+            name = crash.name;
+    // The crash signals are all below 100.
+    char number[3] = {};
+    std::size_t digits = 0;
+    if (signal >= 10)
+        number[digits++] = static_cast<char>('0' + signal / 10);
+    number[digits] = static_cast<char>('0' + signal % 10);
+    char line[128];
+    std::size_t length = append(line, 0, "tavrin: crashed while starting (signal ");
+    length = append(line, length, number);
+    length = append(line, length, ": ");
+    length = append(line, length, name);
+    length = append(line, length, ")");
+    line[length++] = '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
+    ::raise(signal);
+}
 
 } // namespace
 
 void GuardStartup()
 {
-    setTimeLimit(true);
-    setCrashGuard(true);
+    setTimeLimit();
+    if (guarded)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = onStartupCrash;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
+        ::sigaction(CrashSignals[i].number, &action, &previousActions[i]);
+    guarded = true;
 }
 
-void EndStartupGuard(QWidget *window)
+void EndStartupGuard()
 {
-    QTimer::singleShot(0, window, [] { setTimeLimit(false); });
-    new FirstPaint(window);
+    liftTimeLimit();
+    if (!guarded)
+        return;
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
+        ::sigaction(CrashSignals[i].number, &previousActions[i], nullptr);
+    guarded = false;
 }
 
-void DropStartupGuard()
+#else
+
+void GuardStartup()
 {
-    setTimeLimit(false);
-    setCrashGuard(false);
+    setTimeLimit();
 }
+
+void EndStartupGuard()
+{
+    liftTimeLimit();
+}
+
+#endif

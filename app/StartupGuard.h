@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// While the program starts, the toolkit and the libraries beneath it can give up in ways that no
-// exception reaches: under a tight memory limit some abort or crash, and some wait for ever for a
-// thread or an answer from the X server that never comes. Until the program runs, such a failure
-// ends it with one line on standard error and exit status 1, instead of a core dump or a hang.
+// While the program starts, the toolkit and the libraries beneath it can crash or get stuck in ways
+// that no exception reaches (under a tight memory limit, say). Until the windows are built and the
+// event loop is about to run, a crash says so in one line on standard error, and the process then
+// ends by the same signal as it would have without the line, so that a core dump, the system's
+// crash reporter or a debugger still sees the crash itself; a start not finished within a time
+// limit ends with one line and exit status 1, unless a debugger is attached. After that nothing of
+// the guard is left: a crash is the system's to report alone.
 #pragma once
 
-class QWidget;
-
-// Arms the guard: a time limit on starting, and one line instead of a crash.
+// Arms the guard: the time limit (SIGALRM), and a line before SIGSEGV, SIGBUS, SIGABRT, SIGILL and
+// SIGFPE end the process.
 void GuardStartup();
 
-// Lifts the time limit once the event loop runs, and the crash guard once the window has painted
-// itself for the first time (which, under a tight memory limit, is the last step that can fail).
-void EndStartupGuard(QWidget *window);
-
-// Turns the guard off at once (before the error display waits for the user, say).
-void DropStartupGuard();
+// Lifts the time limit and puts back the actions those signals had before GuardStartup. Calling it
+// again does nothing.
+void EndStartupGuard();

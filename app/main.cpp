@@ -109,10 +109,11 @@ int main(int argc, char *argv[])
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
-        EndStartupGuard(&mainForm);
+        // Started: from here on, a crash is a crash like any other program's.
+        EndStartupGuard();
         application.exec();
     } catch (...) {
-        DropStartupGuard();
+        EndStartupGuard();
         ShowCurrentException();
     }
     return 0;

@@ -219,6 +219,32 @@ start_tavrin() {
     E2E_PIDS+=("$TAVRIN_PID")
 }
 
+# start_silent_x_server: a TCP listener on a port the system chooses stands for an X server. It
+# takes one connection, reads the start of the client's set-up request and never answers, so the
+# client waits inside its start for as long as the test likes; it ends when the connection does.
+# Sets SILENT_DISPLAY to the display to give the program (once the server listens) and
+# SILENT_LOG to a file that gets the line "connected" once the client's request came in.
+start_silent_x_server() {
+    SILENT_LOG=$(mktemp "$E2E_TMP/silent-x.XXXXXX")
+    /usr/bin/python3 -c '
+import socket
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(1)
+print(server.getsockname()[1], flush=True)
+client, _ = server.accept()
+client.recv(12)
+print("connected", flush=True)
+while client.recv(4096):
+    pass
+' >"$SILENT_LOG" &
+    E2E_PIDS+=("$!")
+    wait_until 10 test -s "$SILENT_LOG" || fatal "the silent X server did not start"
+    SILENT_DISPLAY=127.0.0.1:$(($(head -n 1 "$SILENT_LOG") - 6000))
+}
+
+silent_x_connected() { grep -qx connected "$SILENT_LOG"; }
+
 # find_window <name> [pid]: prints the id of a window of the process with exactly this title.
 find_window() {
     xdotool search --all --pid "${2:-$TAVRIN_PID}" --name "^$1\$" 2>/dev/null | head -n 1

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# A crash is a crash: SIGSEGV or SIGABRT ends the program by that signal (status 128 + its number,
+# a core dump wherever the system keeps one), at any time. After start-up the program says nothing
+# of its own about it; while it starts (here: waiting for an X server that accepted the connection
+# and never answers) it says in one line that it crashed while starting, and which signal it was,
+# and then ends by that signal all the same.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+    # AddressSanitizer reports a crash itself and ends with its own exit code.
+    echo "SKIP: crashes in a sanitizer build are the sanitizer's to report"
+    exit 0
+fi
+
+start_display
+
+# ends_by_signal <description> <signal name> <signal number> <pattern of the expected stderr, or
+# empty for no line of the program's own>: the program started last ends by the signal, having
+# said only that.
+ends_by_signal() {
+    local what=$1 name=$2 number=$3 pattern=$4
+    kill "-$name" "$TAVRIN_PID"
+    if ! wait_exit "$TAVRIN_PID" 10; then
+        fail "$what: still running after SIG$name"
+        stop_tavrin
+        return
+    fi
+    assert_eq "$what: ends by SIG$name (exit status 128 + $number)" $((128 + number)) "$EXIT_CODE"
+    if grep -q 'cannot start' "$TAVRIN_ERR"; then
+        fail "$what: says it cannot start: $(cat "$TAVRIN_ERR")"
+    elif [ -z "$pattern" ]; then
+        assert_eq "$what: nothing of the program's own on stderr" "" "$(grep '^tavrin: ' "$TAVRIN_ERR")"
+    elif [ "$(grep -c '' "$TAVRIN_ERR")" -eq 1 ] && grep -qxE "$pattern" "$TAVRIN_ERR"; then
+        pass "$what: $(cat "$TAVRIN_ERR")"
+    else
+        fail "$what: expected one line matching /$pattern/ on stderr, got: $(cat "$TAVRIN_ERR")"
+    fi
+}
+
+# The signals sent, with their numbers and the system's names for them.
+signals=("SEGV 11 Segmentation fault" "ABRT 6 Aborted")
+
+# --- After start-up ---------------------------------------------------------------------------
+# Each right after the main window is up, and again once it has answered the user.
+for entry in "${signals[@]}"; do
+    read -r name number _ <<<"$entry"
+    start_main
+    ends_by_signal "SIG$name once the main window is up" "$name" "$number" ''
+    start_main
+    key alt+c
+    wait_clipboard "Copy before SIG$name" "$(fragment '#808080')"
+    ends_by_signal "SIG$name after the first Copy" "$name" "$number" ''
+done
+
+# --- While starting ---------------------------------------------------------------------------
+# The program waits for an X server that took its connection and never answers.
+for entry in "${signals[@]}"; do
+    read -r name number description <<<"$entry"
+    start_silent_x_server
+    start_tavrin "DISPLAY=$SILENT_DISPLAY"
+    if ! wait_until 10 silent_x_connected; then
+        fail "SIG$name while starting: the program did not connect to the silent X server (stderr: $(cat "$TAVRIN_ERR"))"
+        stop_tavrin
+        continue
+    fi
+    ends_by_signal "SIG$name while waiting for the X server" "$name" "$number" \
+        "tavrin: crashed while starting \\(signal $number: $description\\)"
+done
+
+finish
