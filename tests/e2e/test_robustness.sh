@@ -60,7 +60,9 @@ code_is() {
     wait_clipboard "$1" "$(fragment "$2")"
 }
 
-sleep 0.5
+# The memory after start-up is measured once the program has answered a key: by then it has
+# handled everything before it, the main window's first paint included.
+code_is "the program answers after start-up" "#808080"
 rss_start=$(rss_kb)
 inputs=0
 

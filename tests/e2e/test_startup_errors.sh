@@ -90,24 +90,25 @@ else
 fi
 
 # --- Native Wayland --------------------------------------------------------------------------
+# The compositor logs the requests of its clients (WAYLAND_DEBUG=server): the program's main
+# window has reached it once it was given the title "Tavrin".
 note_lines() { cat "$TAVRIN_ERR" 2>/dev/null | grep -c 'compositor'; }
-has_note() { [ "$(note_lines)" -ge 1 ]; }
+has_main_window() { grep -qF '.set_title("Tavrin")' "$E2E_TMP/weston.log"; }
 wayland_socket=tavrin-e2e-$$
-XDG_RUNTIME_DIR="$E2E_TMP/runtime" weston --backend=headless-backend.so --socket="$wayland_socket" \
-    --idle-time=0 >"$E2E_TMP/weston.log" 2>&1 &
+XDG_RUNTIME_DIR="$E2E_TMP/runtime" WAYLAND_DEBUG=server weston --backend=headless-backend.so \
+    --socket="$wayland_socket" --idle-time=0 >"$E2E_TMP/weston.log" 2>&1 &
 E2E_PIDS+=("$!")
 if wait_until 10 test -S "$E2E_TMP/runtime/$wayland_socket"; then
     start_tavrin QT_QPA_PLATFORM=wayland "WAYLAND_DISPLAY=$wayland_socket" -u DISPLAY
-    if wait_until 10 has_note; then
-        sleep 1
-        assert_true "a native Wayland client keeps running" is_running "$TAVRIN_PID"
-        assert_eq "says once that staying on top is up to the compositor" 1 "$(note_lines)"
-        assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
+    if wait_until 10 has_main_window; then
+        assert_true "a native Wayland client runs with its main window at the compositor" is_running "$TAVRIN_PID"
         kill -TERM "$TAVRIN_PID"
         wait_exit "$TAVRIN_PID" 5
         assert_eq "SIGTERM ends the Wayland client with exit code 0" 0 "$EXIT_CODE"
+        assert_eq "it said once that staying on top is up to the compositor" 1 "$(note_lines)"
+        assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
     else
-        fail "no note on stderr from a native Wayland start: $(cat "$TAVRIN_ERR")"
+        fail "the main window of a native Wayland start did not reach the compositor (stderr: $(cat "$TAVRIN_ERR"))"
         stop_tavrin
     fi
 else
