@@ -147,11 +147,15 @@ void TMainForm1::buildLayout()
 
     ArrowOrder = {TrackBarR, EditR,    TrackBarG,  EditG,       TrackBarB,
                   EditB,     EditHTML, CopyButton, CloseButton, Panel2};
-    // Tab runs through the same controls up to CloseButton and then wraps to TrackBarR: Panel2
-    // comes last in that order but is no tab stop, so the chain ends before it; only the arrow
-    // keys from a push button reach it.
-    for (int i = 0; i + 2 < ArrowOrder.size(); ++i)
+    // The tab order is the same list. Panel2 comes last in it but is no tab stop: Tab passes it by
+    // from CloseButton to TrackBarR, and only the arrow keys from a push button put the focus
+    // there; from there Tab goes on to TrackBarR and Shift+Tab back to CloseButton.
+    // The toolkit places only controls that take the focus in the tab order, so Panel2 takes
+    // its place with a focus policy and gives it up at once.
+    Panel2->setFocusPolicy(Qt::TabFocus);
+    for (int i = 0; i + 1 < ArrowOrder.size(); ++i)
         setTabOrder(ArrowOrder[i], ArrowOrder[i + 1]);
+    Panel2->setFocusPolicy(Qt::NoFocus);
     CloseButton->setFocus();
 
     Timer1 = new TTimer(this, 100);
@@ -197,11 +201,23 @@ void TMainForm1::applyAccessibleTexts(int language)
         QWidget *control = accessibleTarget(row.target);
         if (!control)
             continue;
-        // The swatch is named by the colour's code, which UpdateHTML keeps current.
-        if (control != Shape)
+        if (control == Panel2)
+            swatchName = AccessibleName(row, language);
+        else if (control != Shape)
             control->setAccessibleName(AccessibleName(row, language));
         control->setAccessibleDescription(AccessibleDescription(row, language));
     }
+    nameSwatch();
+}
+
+// The swatch is named by the colour's code, and its frame, which the arrow keys can give the focus,
+// by its own name and the code: what a screen reader says when the frame takes the focus, and again
+// whenever the colour changes.
+void TMainForm1::nameSwatch()
+{
+    const QString code = EditHTML->Text();
+    Shape->setAccessibleName(code);
+    Panel2->setAccessibleName(swatchName + QStringLiteral(", ") + code);
 }
 
 void TMainForm1::buildMenu()
@@ -301,7 +317,7 @@ void TMainForm1::UpdateHTML()
     EditHTML->SetFontColour(normalTextColour(EditHTML));
     const ColourValue colour = GetColour();
     Shape->SetBrushColour(QColor(RedOf(colour), GreenOf(colour), BlueOf(colour)));
-    Shape->setAccessibleName(EditHTML->Text());
+    nameSwatch();
 }
 
 void TMainForm1::componentChanged(TEdit *box, TTrackBar *slider)

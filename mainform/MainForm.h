@@ -104,9 +104,12 @@ private:
     void setCaption(CaptionTarget target, const QString &text);
     QWidget *accessibleTarget(AccessibleTarget target) const;
     void applyAccessibleTexts(int language);
+    void nameSwatch();
     void centreOnScreen();
 
     bool centred = false;
+    // The swatch frame's name in the language in force, before the colour's code.
+    QString swatchName;
 };
 
 extern TMainForm1 *MainForm1;

@@ -210,6 +210,13 @@ def main():
         fatal("the main window has the code box \"HTML code\" and the slider \"Red\"")
     check("the code box holds the start-up colour", text_of(code_box) == "#808080", text_of(code_box))
 
+    # test_accessibility.sh has moved the focus from Close to the swatch frame with the Right key.
+    swatch = wait_for(lambda: find(main_window, lambda acc: has_state(acc, pyatspi.STATE_FOCUSED)))
+    if swatch is None:
+        fatal("an object of the main window has the focus")
+    check("the focused swatch frame says the colour", swatch.name == "Colour swatch, #808080",
+          f"name {swatch.name!r}, role {swatch.getRoleName()!r}")
+
     # --- A preset through the menu -----------------------------------------------------------
     menu = open_menu(button, "English menu")
     captions = [item.name for item in menu_items(menu)]
@@ -221,6 +228,9 @@ def main():
     check("Red sets the code box to #FF0000", code, f"the code box holds {text_of(code_box)!r}")
     check("Red moves the red slider to 255", red_slider.queryValue().currentValue == 255,
           f"value {red_slider.queryValue().currentValue}")
+    check("the swatch frame follows the colour", wait_for(lambda: swatch.name == "Colour swatch, #FF0000"),
+          f"name {swatch.name!r}")
+    check("the swatch frame keeps the focus", has_state(swatch, pyatspi.STATE_FOCUSED))
     check("the button is raised again once the menu has closed",
           wait_for(lambda: not has_state(button, pyatspi.STATE_PRESSED)))
 
@@ -233,6 +243,8 @@ def main():
           find(main_window, named(pyatspi.ROLE_LABEL, "Punainen:")) is not None)
     check("the code box is named \"HTML-koodi\"", code_box.name == "HTML-koodi", f"name {code_box.name!r}")
     check("the colour is unchanged by the switch", text_of(code_box) == "#FF0000", text_of(code_box))
+    check("the swatch frame is named in Finnish",
+          wait_for(lambda: swatch.name == "V\u00e4rin\u00e4yte, #FF0000"), f"name {swatch.name!r}")
 
     # --- Help through the Finnish menu -------------------------------------------------------
     menu = open_menu(button, "Finnish menu")

@@ -40,6 +40,8 @@ wait_until 10 a11y_bus_owned ||
     fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
 
 start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The focus starts on Close; Right moves it to the swatch frame, which the driver reads.
+key Right
 
 # The driver's verdicts, one a line, become this script's.
 driver_out="$E2E_TMP/driver.out"

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void names_data();
     void names();
     void everyFocusableControlIsNamed();
+    void swatchSpeaksTheCode_data();
     void swatchSpeaksTheCode();
     void windowsAreNamedByTheirTitles();
     void helpIconIsDescribedByItsTooltip();
@@ -101,7 +102,12 @@ void tst_Accessibility::names()
     TMainForm1 form(static_cast<std::uint16_t>(languageId));
     QObject *object = form.findChild<QWidget *>(control);
     QCOMPARE(spoken(object), name);
-    QVERIFY(spoken(object, QAccessible::Description).contains(describes, Qt::CaseInsensitive));
+    // A row without a word to look for expects no description at all.
+    const QString description = spoken(object, QAccessible::Description);
+    if (describes.isEmpty())
+        QCOMPARE(description, QString());
+    else
+        QVERIFY2(description.contains(describes, Qt::CaseInsensitive), qPrintable(description));
     // A switch back and forth changes them with the captions.
     form.English1->trigger();
     const QString english = spoken(object);
@@ -129,16 +135,41 @@ void tst_Accessibility::everyFocusableControlIsNamed()
     }
 }
 
+void tst_Accessibility::swatchSpeaksTheCode_data()
+{
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("English") << 0x0409 << "Colour swatch" << QString::fromUtf16(u"V\u00e4rin\u00e4yte");
+    QTest::newRow("Finnish") << 0x040B << QString::fromUtf16(u"V\u00e4rin\u00e4yte") << "Colour swatch";
+}
+
 void tst_Accessibility::swatchSpeaksTheCode()
 {
-    TMainForm1 form(0x0409);
+    // The swatch and its frame, which the arrow keys give the focus, both carry the colour's code,
+    // and follow the colour and the language.
+    QFETCH(int, languageId);
+    QFETCH(QString, frame);
+    QFETCH(QString, other);
+    TMainForm1 form(static_cast<std::uint16_t>(languageId));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.CloseButton, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), form.Panel2);
+    QAccessibleInterface *focused = QAccessible::queryAccessibleInterface(form.Panel2);
+    QVERIFY(focused && focused->state().focused);
+    QCOMPARE(focused->text(QAccessible::Name), frame + ", #808080");
     QCOMPARE(spoken(form.Shape), QStringLiteral("#808080"));
     form.Cyan1->trigger();
+    QCOMPARE(focused->text(QAccessible::Name), frame + ", #00FFFF");
     QCOMPARE(spoken(form.Shape), QStringLiteral("#00FFFF"));
     form.TrackBarR->setFocus();
     QTest::keyClick(form.TrackBarR, Qt::Key_End);
+    QCOMPARE(spoken(form.Panel2), frame + ", #FFFFFF");
     QCOMPARE(spoken(form.Shape), QStringLiteral("#FFFFFF"));
-    QCOMPARE(spoken(form.Shape, QAccessible::Description), QStringLiteral("Colour swatch"));
+    (languageId == 0x0409 ? form.Finnish1 : form.English1)->trigger();
+    QCOMPARE(spoken(form.Panel2), other + ", #FFFFFF");
+    QCOMPARE(spoken(form.Shape, QAccessible::Description), other);
 }
 
 void tst_Accessibility::windowsAreNamedByTheirTitles()

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void enterPressesFocusedButtonOnly();
     void arrowsMoveFromButtons_data();
     void arrowsMoveFromButtons();
+    void tabFromTheSwatchFrame_data();
+    void tabFromTheSwatchFrame();
     void clicksLeaveFocusAlone_data();
     void clicksLeaveFocusAlone();
     void escapeClosesShiftEscapeDoesNot();
@@ -277,6 +279,31 @@ void tst_MainFormLayout::arrowsMoveFromButtons()
     auto *start = shown.form.findChild<QWidget *>(from);
     start->setFocus();
     QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget()->objectName(), to);
+}
+
+void tst_MainFormLayout::tabFromTheSwatchFrame_data()
+{
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab wraps to the red slider") << false << "TrackBarR";
+    QTest::newRow("Shift+Tab goes back to Close") << true << "CloseButton";
+}
+
+void tst_MainFormLayout::tabFromTheSwatchFrame()
+{
+    // The swatch frame comes after Close in the tab order without being a tab stop: the arrows
+    // from Close reach it, and Tab and Shift+Tab go on from there through the tab order.
+    QFETCH(bool, back);
+    QFETCH(QString, to);
+    ShownForm shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.form));
+    QTest::keyClick(shown.form.CloseButton, Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), shown.form.Panel2);
+    if (back)
+        QTest::keyClick(shown.form.Panel2, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(shown.form.Panel2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), to);
 }
 
