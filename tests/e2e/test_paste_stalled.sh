@@ -2,7 +2,7 @@
 # Pasting while the clipboard's owner never answers (a stopped xclip): the program waits for the
 # toolkit's clipboard time-out once, not once for every format it could ask for, answers again,
 # and keeps the code box's text as it was. The same for the middle button and the primary
-# selection.
+# selection. The code box's edit menu opens at once, without asking the stalled owner anything.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -56,9 +56,27 @@ kill -TERM "$STALLED_OWNER"
 key alt+c
 wait_clipboard "the code box kept its text after the middle button" "$(fragment '#808080')"
 
+# --- The edit menu -------------------------------------------------------------------------------
+stall_owner clipboard '#123456'
+read -r x y _ _ < <(client_geometry "$MAIN_WIN")
+xdotool mousemove $((x + 120)) $((y + 107)) click 3
+# Less than one of the toolkit's clipboard time-outs (5 s): the menu asks the owner nothing.
+assert_true "the code box's edit menu opens while the clipboard's owner does not answer" wait_until 3 has_popup
+# Its Paste item (P) asks the owner once, and the box keeps its text.
+key p
+started=$(now_ms)
+assert_true "the program answers again after Paste from the edit menu" answers_again
+echo "answered again after $(($(now_ms) - started)) ms"
+assert_true "the edit menu has closed" no_popup
+kill -CONT "$STALLED_OWNER"
+kill -TERM "$STALLED_OWNER"
+key alt+c
+wait_clipboard "the code box kept its text after the edit menu's Paste" "$(fragment '#808080')"
+
 # --- And an owner that answers -----------------------------------------------------------------
-set_clipboard_text '#0a0b0c'
+# A code copied from a spreadsheet cell: lower case, with a trailing tab.
+set_clipboard_text $'#0a0b0c\t'
 key alt+h ctrl+a ctrl+v alt+c
-wait_clipboard "a paste from an owner that answers goes in" "$(fragment '#0A0B0C')"
+wait_clipboard "a paste from an owner that answers goes in, upper-cased, without the tab" "$(fragment '#0A0B0C')"
 
 finish
