@@ -2,11 +2,9 @@
 // Exceptions inside the main window's own handlers, raised by the user's own events: each is
 // shown once by the error display with one full stop added, and the window goes on working, the
 // code box's guard included.
+#include "ProgramFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
-
-#include <HelpForm.h>
-#include <MainForm.h>
 
 #include <stdexcept>
 
@@ -34,7 +32,6 @@ class tst_HandlerFaults : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { HelpForm1 = nullptr; }
     void failureInsideColourChain_data();
     void failureInsideColourChain();
     void helpCommandOnHiddenWindow();
@@ -107,9 +104,9 @@ void tst_HandlerFaults::helpCommandOnHiddenWindow()
     // The Help command asks for the focus for the main window; a hidden main window cannot take
     // it. The program's own error is shown, the help window's toggle stands, and the window works
     // once it is shown.
-    TMainForm1 form(0x0409);
-    THelpForm1 help;
-    HelpForm1 = &help;
+    Program program(Program::Hidden);
+    TMainForm1 &form = program.form;
+    THelpForm1 &help = program.help;
     ErrorBoxWatcher watcher;
     form.Help1->trigger();
     QTRY_COMPARE(watcher.texts(),

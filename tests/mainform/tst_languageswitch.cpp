@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // English and Finnish: the switch, the start-up rule, accelerators and the toolkit's own texts.
+#include "ProgramFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -126,9 +127,9 @@ void tst_LanguageSwitch::startUpRule()
 
 void tst_LanguageSwitch::switchBothWaysWhileHelpHidden()
 {
-    TMainForm1 form(0x0409);
-    THelpForm1 help;
-    HelpForm1 = &help;
+    Program program(Program::Hidden);
+    TMainForm1 &form = program.form;
+    THelpForm1 &help = program.help;
     form.Finnish1->trigger();
     QCOMPARE(Language, LanguageFinnish);
     QCOMPARE(captions(form), column(LanguageFinnish));
@@ -142,14 +143,13 @@ void tst_LanguageSwitch::switchBothWaysWhileHelpHidden()
     // The window titles are the same in both languages.
     QCOMPARE(form.windowTitle(), QStringLiteral("Tavrin"));
     QCOMPARE(help.windowTitle(), QStringLiteral("Tavrin Help"));
-    HelpForm1 = nullptr;
 }
 
 void tst_LanguageSwitch::sameLanguageKeepsMemoUntouched()
 {
-    TMainForm1 form(0x0409);
-    THelpForm1 help;
-    HelpForm1 = &help;
+    Program program(Program::Hidden);
+    TMainForm1 &form = program.form;
+    THelpForm1 &help = program.help;
     help.show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
     QScrollBar *bar = help.Memo->verticalScrollBar();
@@ -166,7 +166,6 @@ void tst_LanguageSwitch::sameLanguageKeepsMemoUntouched()
     QCOMPARE(help.Memo->textCursor().selectionStart(), 5);
     QCOMPARE(help.Memo->textCursor().selectionEnd(), 20);
     QCOMPARE(captions(form), column(LanguageEnglish));
-    HelpForm1 = nullptr;
 }
 
 void tst_LanguageSwitch::acceleratorsFollowLanguage()

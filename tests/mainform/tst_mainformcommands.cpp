@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer.
+#include "ProgramFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 
@@ -13,21 +14,6 @@
 namespace {
 
 const QColor Red(255, 0, 0);
-
-// A shown main window with its help window, as at start-up.
-struct Program
-{
-    Program()
-    {
-        HelpForm1 = &help;
-        form.show();
-        form.activateWindow();
-    }
-    ~Program() { HelpForm1 = nullptr; }
-
-    TMainForm1 form{0x0409};
-    THelpForm1 help;
-};
 
 class KeyCounter : public QObject
 {

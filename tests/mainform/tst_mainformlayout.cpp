@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as built: places and sizes, menu, focus, keyboard and the drop-down button.
+#include "ProgramFixture.h"
 #include "TestMain.h"
 
 #include <MainForm.h>
@@ -10,16 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-struct ShownForm
-{
-    ShownForm()
-    {
-        form.show();
-        form.activateWindow();
-    }
-    TMainForm1 form{0x0409};
-};
 
 QString plainCaption(QString caption)
 {
@@ -155,14 +146,14 @@ void tst_MainFormLayout::captionsFit()
 
 void tst_MainFormLayout::focusStartsOnClose()
 {
-    ShownForm shown;
+    Program shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.form));
     QCOMPARE(QApplication::focusWidget(), shown.form.CloseButton);
 }
 
 void tst_MainFormLayout::tabOrder()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const QList<QWidget *> order = {form.TrackBarR, form.EditR,      form.TrackBarG,
@@ -192,7 +183,7 @@ void tst_MainFormLayout::accelerators()
 {
     QFETCH(int, key);
     QFETCH(QString, target);
-    ShownForm shown;
+    Program shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.form));
     // From a text box too, where the letter alone would be typed.
     shown.form.EditB->setFocus();
@@ -203,7 +194,7 @@ void tst_MainFormLayout::accelerators()
 
 void tst_MainFormLayout::acceleratorCopiesWithoutMovingFocus()
 {
-    ShownForm shown;
+    Program shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.form));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     shown.form.EditG->setFocus();
@@ -214,7 +205,7 @@ void tst_MainFormLayout::acceleratorCopiesWithoutMovingFocus()
 
 void tst_MainFormLayout::letterAloneActsOnlyOutsideTextBoxes()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.TrackBarR->setFocus();
@@ -238,7 +229,7 @@ void tst_MainFormLayout::letterAloneActsOnlyOutsideTextBoxes()
 
 void tst_MainFormLayout::enterPressesFocusedButtonOnly()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -274,7 +265,7 @@ void tst_MainFormLayout::arrowsMoveFromButtons()
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(QString, to);
-    ShownForm shown;
+    Program shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.form));
     auto *start = shown.form.findChild<QWidget *>(from);
     start->setFocus();
@@ -296,7 +287,7 @@ void tst_MainFormLayout::tabFromTheSwatchFrame()
     // from Close reach it, and Tab and Shift+Tab go on from there through the tab order.
     QFETCH(bool, back);
     QFETCH(QString, to);
-    ShownForm shown;
+    Program shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.form));
     QTest::keyClick(shown.form.CloseButton, Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), shown.form.Panel2);
@@ -321,7 +312,7 @@ void tst_MainFormLayout::clicksLeaveFocusAlone()
 {
     QFETCH(QString, clicked);
     QFETCH(QPoint, at);
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *target = form.findChild<QWidget *>(clicked);
@@ -338,7 +329,7 @@ void tst_MainFormLayout::clicksLeaveFocusAlone()
 
 void tst_MainFormLayout::escapeClosesShiftEscapeDoesNot()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     for (QWidget *control : QList<QWidget *>{form.EditHTML, form.TrackBarR}) {
@@ -382,7 +373,7 @@ void tst_MainFormLayout::lengthLimitsAndUpperCase()
 
 void tst_MainFormLayout::dropDownOpensOnPress()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(form.ToolbarButton971->focusPolicy(), Qt::NoFocus);
@@ -408,7 +399,7 @@ void tst_MainFormLayout::dropDownOpensOnPress()
 
 void tst_MainFormLayout::dropDownIgnoresOtherButtons()
 {
-    ShownForm shown;
+    Program shown;
     TMainForm1 &form = shown.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
     bool opened = false;
