@@ -14,6 +14,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -50,6 +51,19 @@ void paste(TEdit *box, Way way)
     }
 }
 
+// A menu's items as "caption" or "caption (off)", separators as "-".
+QStringList itemsOf(const QMenu *menu)
+{
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            items << QStringLiteral("-");
+        else
+            items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    return items;
+}
+
 } // namespace
 
 class tst_Paste : public QObject
@@ -61,6 +75,8 @@ private Q_SLOTS:
     void pasteOverSelection();
     void eachPasteIsOneUndoStep_data();
     void eachPasteIsOneUndoStep();
+    void editMenuOffersTheToolkitsItems_data();
+    void editMenuOffersTheToolkitsItems();
 };
 
 void tst_Paste::pasteOverSelection_data()
@@ -163,6 +179,51 @@ void tst_Paste::eachPasteIsOneUndoStep()
             QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(box->Text(), texts[i]);
     }
+}
+
+void tst_Paste::editMenuOffersTheToolkitsItems_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("empty box") << "" << false << false;
+    QTest::newRow("text, none selected") << "#808080" << false << false;
+    QTest::newRow("all selected") << "#808080" << true << false;
+    QTest::newRow("after typing, part selected") << "#80" << false << true;
+}
+
+void tst_Paste::editMenuOffersTheToolkitsItems()
+{
+    // The box's edit menu has the toolkit's standard items, captions, shortcuts and states; only
+    // Paste is offered without asking the clipboard (which here has text, so the toolkit offers it
+    // too).
+    QFETCH(QString, text);
+    QFETCH(bool, selectAll);
+    QFETCH(bool, typed);
+    TForm form;
+    auto *box = new TEdit(&form);
+    box->SetText(text);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+    if (typed) {
+        QTest::keyClicks(box, QStringLiteral("80"));
+        box->setSelection(1, 2);
+    }
+    if (selectAll)
+        box->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("#123456"));
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(box, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const QStringList shown = itemsOf(menu);
+    menu->close();
+    // Undo, Redo, Cut, Copy, Paste, Delete and Select All, in three groups.
+    QCOMPARE(shown.size(), 9);
+    const std::unique_ptr<QMenu> standard(box->createStandardContextMenu());
+    QCOMPARE(shown, itemsOf(standard.get()));
 }
 
 TAVRIN_TEST_MAIN(tst_Paste)
