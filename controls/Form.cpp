@@ -9,7 +9,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,51 +38,215 @@ bool hasAccelerator(const QString &caption, QChar letter)
     return !mnemonic.isEmpty() && mnemonic[0].key() == letter.unicode();
 }
 
-// A show this soon after a hide may meet the window manager still withdrawing the window.
-constexpr int RecentlyHiddenMs = 1000;
-// How long a window manager gets to carry out a show before the window is checked, and how often
-// a shown window that is not on the screen is shown again before the window gives up.
-constexpr int OnScreenCheckMs = 300;
-constexpr int OnScreenRepairLimit = 3;
+// How long a hidden window waits at most for the window manager to let it go before it is shown
+// again: a net for a window manager that does not report it.
+constexpr int WithdrawalTimeoutMs = 2000;
+
+// The X11 side: the connection, the two window properties followed, and reading one.
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+struct WindowManagerAtoms
+{
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+};
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+const WindowManagerAtoms &windowManagerAtoms(xcb_connection_t *connection)
+{
+    static const WindowManagerAtoms atoms{internAtom(connection, "WM_STATE"),
+                                          internAtom(connection, "_NET_FRAME_EXTENTS")};
+    return atoms;
+}
+
+// The first values of a window property of 32-bit items; fewer (none) when the window has fewer.
+std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
+                                      std::uint32_t count)
+{
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, count),
+        nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The frame the window manager has published for the window (_NET_FRAME_EXTENTS: left, right,
+// top, bottom), if it has.
+std::optional<QMargins> publishedFrame(xcb_connection_t *connection, xcb_window_t window)
+{
+    const std::vector<std::uint32_t> extents =
+        property32(connection, window, windowManagerAtoms(connection).frameExtents, 4);
+    if (extents.size() != 4)
+        return std::nullopt;
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
 
 } // namespace
 
 TForm::TForm(QWidget *parent) : QWidget(parent)
 {
-    onScreenCheck.setSingleShot(true);
-    onScreenCheck.setInterval(OnScreenCheckMs);
-    connect(&onScreenCheck, &QTimer::timeout, this, &TForm::ensureOnScreen);
+    withdrawalTimeout.setSingleShot(true);
+    withdrawalTimeout.setInterval(WithdrawalTimeoutMs);
+    connect(&withdrawalTimeout, &QTimer::timeout, this, &TForm::windowManagerLetGo);
 }
 
 // On X11 a window that is shown again before the window manager has finished withdrawing it can
 // be left unmapped: the manager handles the stale hide after the new show and lets the window go,
-// though the program holds it shown (F1 held down toggles the help window that fast). So a window
-// shown soon after it was hidden is checked once the requests have settled.
+// though the program holds it shown (F1 held down toggles the help window that fast). So a show
+// that comes while the window manager has not yet let the window go after a hide waits for it:
+// the window counts as shown at once, and reaches the screen when the window manager reports the
+// window withdrawn (its WM_STATE), or after a time-out should it never do.
 void TForm::setVisible(bool visible)
 {
-    const bool wasHidden = isWindow() && !isVisible();
-    QWidget::setVisible(visible);
-    if (!isWindow() || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (isWindow() && visible && withdrawing && !isVisible()) {
+        showHeld = true;
+        setAttribute(Qt::WA_DontShowOnScreen, true);
+        QWidget::setVisible(true);
         return;
-    if (!visible) {
-        lastHidden.start();
-    } else if (wasHidden && lastHidden.isValid() && lastHidden.elapsed() < RecentlyHiddenMs) {
-        onScreenRepairs = 0;
-        onScreenCheck.start();
+    }
+    if (isWindow() && !visible && showHeld) {
+        // Not on the screen yet: the window manager has nothing more to withdraw.
+        showHeld = false;
+        QWidget::setVisible(false);
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+        return;
+    }
+    const bool onScreen = isWindow() && isVisible();
+    QWidget::setVisible(visible);
+    if (!visible && onScreen && wmState != 0) {
+        withdrawing = true;
+        withdrawalTimeout.start();
     }
 }
 
-// A window that should be shown but is neither on the screen nor minimised is shown afresh.
-void TForm::ensureOnScreen()
+void TForm::windowManagerLetGo()
 {
-    const QWindow *native = windowHandle();
-    if (!isVisible() || isMinimized() || !native || native->isExposed())
+    withdrawing = false;
+    withdrawalTimeout.stop();
+    showHeldWindow();
+}
+
+// The window has counted as shown all the while; hidden and shown again within this call, it
+// reaches the screen without a state the program could see in between.
+void TForm::showHeldWindow()
+{
+    if (!showHeld)
         return;
-    if (onScreenRepairs++ >= OnScreenRepairLimit)
-        return;
+    showHeld = false;
     QWidget::setVisible(false);
+    setAttribute(Qt::WA_DontShowOnScreen, false);
     QWidget::setVisible(true);
-    onScreenCheck.start();
+}
+
+// The frame's size is known only once the window manager has framed the window, which some
+// managers (KWin) do only after the window is mapped, and a frame still being built reads as a
+// size of its own (even a negative one). So the window is centred with the frame known now, and
+// again whenever the frame changes, until it is on the screen with the frame the window manager
+// published.
+void TForm::CentreOnScreen()
+{
+    centring = true;
+    centredFrame = QMargins(-1, -1, -1, -1);
+    followFrame();
+}
+
+void TForm::followFrame()
+{
+    if (!centring)
+        return;
+    QWindow *native = windowHandle();
+    xcb_connection_t *connection = x11Connection();
+    if (!native || !connection) {
+        // Without X11 the toolkit's idea of the frame is all there is, and nothing tells of a change.
+        centring = false;
+        placeFrame(native ? native->frameMargins() : QMargins());
+        return;
+    }
+    const std::optional<QMargins> published = publishedFrame(connection, native->winId());
+    const QMargins frame = published ? *published : native->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return;
+    if (frame != centredFrame)
+        placeFrame(frame);
+    if (published && native->isExposed())
+        centring = false;
+}
+
+void TForm::placeFrame(const QMargins &frame)
+{
+    centredFrame = frame;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = size().grownBy(frame);
+    const QPoint framePosition(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    if (QWindow *native = windowHandle())
+        native->setFramePosition(framePosition);
+    else
+        move(framePosition);
+}
+
+bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    xcb_connection_t *connection = eventType == "xcb_generic_event_t" ? x11Connection() : nullptr;
+    if (connection && isWindow()) {
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        // Handled after the toolkit has taken in the event (the frame it reads, say).
+        const auto followFrameLater = [this] {
+            if (centring)
+                QMetaObject::invokeMethod(this, &TForm::followFrame, Qt::QueuedConnection);
+        };
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+            const WindowManagerAtoms &atoms = windowManagerAtoms(connection);
+            if (change->atom == atoms.wmState) {
+                // ICCCM: 0 is WithdrawnState, 1 NormalState, 3 IconicState; a manager may remove the
+                // property instead of setting it to WithdrawnState.
+                const std::vector<std::uint32_t> state =
+                    change->state == XCB_PROPERTY_DELETE
+                        ? std::vector<std::uint32_t>()
+                        : property32(connection, change->window, atoms.wmState, 1);
+                const std::uint32_t previous = wmState;
+                wmState = state.empty() ? 0 : state[0];
+                if (wmState == 0 && withdrawing)
+                    windowManagerLetGo();
+                if (previous == 3 && wmState == 1)
+                    Q_EMIT RestoredFromMinimised();
+            } else if (change->atom == atoms.frameExtents) {
+                followFrameLater();
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+        case XCB_CONFIGURE_NOTIFY:
+            followFrameLater();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void TForm::FormKeyDown(QObject *, int &, Qt::KeyboardModifiers) {}

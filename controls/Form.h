@@ -5,10 +5,12 @@
 // typed characters.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
+#include <QMargins>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdint>
 
 class QKeyEvent;
 
@@ -27,9 +29,20 @@ public:
     // not see it.
     bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event);
 
-    // Shows or hides the window; a window shown right after it was hidden is checked to have
-    // reached the screen.
+    // Shows or hides the window. The window counts as shown (isVisible) from the call on; a window
+    // shown again while the window manager is still withdrawing it reaches the screen once the
+    // window manager has let it go.
     void setVisible(bool visible) override;
+
+    // Centres the window's frame on the primary screen, now and again whenever the window manager
+    // gives the frame another size, until the window is on the screen in the frame the window
+    // manager has published for it.
+    void CentreOnScreen();
+
+Q_SIGNALS:
+    // The window manager has restored the window from minimised (its WM_STATE went from Iconic to
+    // Normal).
+    void RestoredFromMinimised();
 
 protected:
     // Closing the application's main window ends the program; any other window only hides.
@@ -38,18 +51,33 @@ protected:
     // Key is the key code (a Qt::Key); setting it to 0 keeps the key from the focused control.
     virtual void FormKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
 
+    // Follows the window manager's state of the window and the frame it gives the window; takes no
+    // event away from the toolkit.
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+
     // The controls that the arrow keys move through from a push button, in tab order, whether
     // or not they are tab stops.
     QList<QWidget *> ArrowOrder;
 
 private:
-    void ensureOnScreen();
+    void followFrame();
+    void placeFrame(const QMargins &frame);
+    void windowManagerLetGo();
+    void showHeldWindow();
 
     bool dialogKey(QWidget *receiver, QKeyEvent *event);
     bool moveFocusByArrow(QWidget *from, bool forward);
     bool acceleratorAlone(QChar letter);
 
-    QElapsedTimer lastHidden;
-    QTimer onScreenCheck;
-    int onScreenRepairs = 0;
+    // Centring: whether it is still to follow the frame, and the frame it last centred.
+    bool centring = false;
+    QMargins centredFrame{-1, -1, -1, -1};
+
+    // The window's WM_STATE as the window manager last set it (0 Withdrawn, 1 Normal, 3 Iconic),
+    // whether a hide is still to be confirmed by the window manager's letting the window go, and
+    // whether a show waits for that.
+    std::uint32_t wmState = 0;
+    bool withdrawing = false;
+    bool showHeld = false;
+    QTimer withdrawalTimeout;
 };

@@ -522,11 +522,7 @@ void TMainForm1::showEvent(QShowEvent *event)
     if (centred || event->spontaneous())
         return;
     centred = true;
-    centreOnScreen();
-    // The window manager adds its frame only once the window is mapped; centre the framed window
-    // again as soon as its frame is known.
-    if (QWindow *window = windowHandle())
-        window->installEventFilter(this);
+    CentreOnScreen();
 }
 
 void TMainForm1::changeEvent(QEvent *event)
@@ -538,36 +534,19 @@ void TMainForm1::changeEvent(QEvent *event)
         return;
     const bool minimised = windowState() & Qt::WindowMinimized;
     const bool helpMinimised = HelpForm1->windowState() & Qt::WindowMinimized;
-    if (minimised && !helpMinimised)
+    if (minimised && !helpMinimised) {
         HelpForm1->setWindowState(HelpForm1->windowState() | Qt::WindowMinimized);
-    else if (!minimised && helpMinimised)
+    } else if (!minimised && helpMinimised) {
+        // Clearing the state maps the window again, which restores it where the window manager
+        // unmaps minimised windows. One that keeps them mapped (mutter) restores a window only on
+        // a request to activate it. Either may give the help window the keyboard: the main window
+        // takes it back once the window manager has restored the help window.
+        connect(
+            HelpForm1, &TForm::RestoredFromMinimised, this, [this] { activateWindow(); },
+            Qt::SingleShotConnection);
         HelpForm1->setWindowState(HelpForm1->windowState() & ~Qt::WindowMinimized);
-}
-
-bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        centreOnScreen();
+        const QWindow *help = HelpForm1->windowHandle();
+        if (help && help->isExposed())
+            HelpForm1->activateWindow();
     }
-    return TForm::eventFilter(watched, event);
-}
-
-void TMainForm1::centreOnScreen()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int frameWidth = width() + frame.left() + frame.right();
-    const int frameHeight = height() + frame.top() + frame.bottom();
-    const QPoint framePosition(area.x() + std::max(0, (area.width() - frameWidth) / 2),
-                               area.y() + std::max(0, (area.height() - frameHeight) / 2));
-    // The frame's position, with the frame size just read: the widget's own idea of its frame may
-    // still be empty at this point.
-    if (QWindow *window = windowHandle())
-        window->setFramePosition(framePosition);
-    else
-        move(framePosition);
 }

@@ -92,7 +92,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
@@ -105,7 +104,6 @@ private:
     QWidget *accessibleTarget(AccessibleTarget target) const;
     void applyAccessibleTexts(int language);
     void nameSwatch();
-    void centreOnScreen();
 
     bool centred = false;
     // The swatch frame's name in the language in force, before the colour's code.
