@@ -1,10 +1,11 @@
 # shellcheck shell=bash
 # Shared harness of the end-to-end tests: the real tavrin binary on its own Xvfb screen with the
-# openbox window manager, driven with xdotool and read back with xwininfo, xprop and xclip.
+# openbox window manager (or KWin or mutter), driven with xdotool and read back with xwininfo, xprop
+# and xclip.
 #
 # Usage in a test script (run as `bash test_x.sh /path/to/tavrin`):
 #   source "$(dirname "$0")/lib.sh" "${1:-}"
-#   start_display                  # Xvfb + openbox, DISPLAY exported
+#   start_display [openbox|kwin|mutter]  # Xvfb + the window manager, DISPLAY exported
 #   start_main [NAME=value|-u NAME]...   # the program, its main window shown and active
 #   ...checks with assert_* / wait_clipboard...
 #   finish                         # prints "N passed, M failed", exits non-zero on a failure
@@ -35,6 +36,8 @@ E2E_FAILED=0
 SCREEN_WIDTH=1024
 SCREEN_HEIGHT=768
 TAVRIN_PID=
+WM_PID=
+E2E_DISPLAY_FIRST=0
 TAVRIN_RUN=0
 TAVRIN_LAUNCHER=() # a command that start_tavrin runs the program through (prlimit, say)
 MAIN_WIN=
@@ -95,21 +98,29 @@ is_our_child() {
     [ -r "/proc/$1/stat" ] && [ "$(sed -E 's/^.*\) . ([0-9]+) .*$/\1/' "/proc/$1/stat" 2>/dev/null)" == "$$" ]
 }
 
-# Ends everything this script started, newest first (the program before the window manager before
-# the X server), and removes the temporary directory.
-cleanup() {
+# end_processes <first index>: ends the processes of E2E_PIDS from that index on, newest first
+# (the program before the window manager before the X server), and drops them from the list.
+end_processes() {
     local i j pid
-    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= $1; i--)); do
         pid=${E2E_PIDS[i]}
-        is_our_child "$pid" || continue
-        kill -TERM "$pid" 2>/dev/null
-        for ((j = 0; j < 40; j++)); do
-            is_running "$pid" || break
-            sleep 0.05
-        done
-        is_running "$pid" && kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        if is_our_child "$pid"; then
+            kill -TERM "$pid" 2>/dev/null
+            for ((j = 0; j < 40; j++)); do
+                is_running "$pid" || break
+                sleep 0.05
+            done
+            is_running "$pid" && kill -KILL "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+        fi
+        unset 'E2E_PIDS[i]'
     done
+    E2E_PIDS=("${E2E_PIDS[@]}")
+}
+
+# Ends everything this script started and removes the temporary directory.
+cleanup() {
+    end_processes 0
     rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
@@ -153,10 +164,13 @@ wait_exit() {
 # ---------------------------------------------------------------------------------------------
 # Display and window manager
 
-# Starts Xvfb on a free display (the server picks it: -displayfd) and openbox on it, and exports
-# DISPLAY. Returns once the window manager manages the screen.
+# start_display [openbox|kwin|mutter]: starts Xvfb on a free display (the server picks it:
+# -displayfd) and the window manager (openbox unless named) on it, and exports DISPLAY. Returns once
+# the window manager manages the screen. KWin (X11, with its stock Breeze decoration) and mutter
+# (GNOME's, as an X11 window manager) run on a private session bus of their own.
 start_display() {
-    local fifo number=
+    local wm=${1:-openbox} fifo number=
+    E2E_DISPLAY_FIRST=${#E2E_PIDS[@]}
     fifo=$(mktemp -u "$E2E_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
@@ -174,13 +188,49 @@ start_display() {
 
     mkdir -p "$E2E_TMP/wm-config" "$E2E_TMP/runtime" "$E2E_TMP/home"
     chmod 700 "$E2E_TMP/runtime"
-    # A private configuration directory, so that openbox runs with its stock settings.
-    XDG_CONFIG_HOME="$E2E_TMP/wm-config" openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    if ! wait_until 10 wm_running; then
-        cat "$E2E_TMP/openbox.log" >&2
-        fatal "openbox did not take over the screen on $DISPLAY"
+    # A private configuration and home directory, so that the window manager runs with its stock
+    # settings and writes nothing of the user's.
+    local command wm_bus=
+    case $wm in
+    openbox) command=(openbox --sm-disable) ;;
+    kwin) command=(env KWIN_COMPOSE=N kwin_x11 --replace) ;;
+    mutter) command=(mutter --x11 --replace --sm-disable) ;;
+    *) fatal "unknown window manager $wm" ;;
+    esac
+    command -v "$(wm_command "$wm")" >/dev/null ||
+        fatal "$(wm_command "$wm") is missing (scripts/ensure-packages test installs it)"
+    if [ "$wm" != openbox ]; then
+        # KWin and mutter want a session bus: a private one, ended with the rest.
+        wm_bus="$E2E_TMP/wm-session-bus"
+        dbus-daemon --session --nofork --nopidfile --address="unix:path=$wm_bus" >"$E2E_TMP/wm-dbus.log" 2>&1 &
+        E2E_PIDS+=("$!")
+        wait_until 10 test -S "$wm_bus" || fatal "the window manager's session bus did not start: $(cat "$E2E_TMP/wm-dbus.log")"
     fi
+    (
+        export XDG_CONFIG_HOME="$E2E_TMP/wm-config" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+        if [ -n "$wm_bus" ]; then export DBUS_SESSION_BUS_ADDRESS="unix:path=$wm_bus"; fi
+        exec "${command[@]}"
+    ) >"$E2E_TMP/$wm.log" 2>&1 &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+    if ! wait_until 20 wm_running; then
+        cat "$E2E_TMP/$wm.log" >&2
+        fatal "$wm did not take over the screen on $DISPLAY"
+    fi
+}
+
+# Ends the X server and window manager that start_display started last, and all started since.
+stop_display() {
+    end_processes "${E2E_DISPLAY_FIRST:-0}"
+}
+
+# The command that runs a window manager start_display knows, to check that it is installed.
+wm_command() {
+    case $1 in
+    openbox) echo openbox ;;
+    kwin) echo kwin_x11 ;;
+    mutter) echo mutter ;;
+    esac
 }
 
 # True when a window manager has announced itself on the root window (and the check window it
@@ -335,6 +385,16 @@ normal_hint_size() {
     xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null | sed -nE "s/.*program specified $2 size: ([0-9]+) by ([0-9]+).*/\1 \2/p"
 }
 
+# The window's WM_STATE as the window manager set it: Normal, Iconic or Withdrawn (also when the
+# window has none).
+wm_state() {
+    local state
+    state=$(xprop -id "$1" WM_STATE 2>/dev/null | sed -nE 's/^[[:space:]]*window state: *//p')
+    echo "${state:-Withdrawn}"
+}
+
+wm_state_is() { [ "$(wm_state "$1")" == "$2" ]; }
+
 active_window() {
     xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -nE 's/.*window id # (0x[0-9a-f]+).*/\1/p'
 }
@@ -416,6 +476,16 @@ fragment() { printf '<FONT COLOR=%s> </FONT>' "$1"; }
 
 # ---------------------------------------------------------------------------------------------
 # Synchronisation
+
+# The main window (active) copies with Alt+C: once the clipboard has changed, every key sent
+# before has been handled. Returns non-zero when the copy did not come.
+copy_barrier() {
+    set_clipboard_text "barrier"
+    key alt+c
+    wait_until 5 clipboard_is_not "barrier"
+}
+
+clipboard_is_not() { ! clipboard_is "$1"; }
 
 # The program handles key presses in order. After a key that should have no visible effect,
 # F1 is pressed and the help window is awaited: once it is shown, the earlier key has been handled.

@@ -33,6 +33,16 @@ check_shown() {
     assert_true "$1: kept above other windows" has_atom "$HELP_WIN" _NET_WM_STATE _NET_WM_STATE_ABOVE
 }
 
+help_on_screen() { is_viewable "$HELP_WIN" && wm_state_is "$HELP_WIN" Normal; }
+
+# One F1 hides the shown help window, and another shows it again.
+key_barrier_hides() {
+    key F1
+    wait_until 5 not_viewable "$HELP_WIN" || return 1
+    key F1
+    wait_until 5 help_on_screen
+}
+
 key F1
 check_shown "F1"
 
@@ -62,6 +72,31 @@ assert_true "the main window stays shown" is_viewable "$MAIN_WIN"
 activate "$MAIN_WIN"
 key F1
 check_shown "F1 after closing the help window"
+
+# --- A window manager slow to let the window go ------------------------------------------------
+# Hidden and shown again while the window manager stands still (stopped for a second), the help
+# window counts as shown at once and waits for the window manager: once it has withdrawn the window,
+# the window is shown once. The program sends nothing more of its own while it waits, however long
+# that is: the window manager sees one hide and one show, and the window's WM_STATE goes from
+# Normal to withdrawn and back to Normal once.
+wm_state_log="$E2E_TMP/help-wm-state.log"
+xprop -spy -id "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 5 grep -q 'window state: Normal' "$wm_state_log" || fail "xprop -spy does not report the help window's WM_STATE"
+kill -STOP "$WM_PID"
+key F1 F1
+copy_barrier || fail "the main window did not copy while the window manager stood still"
+sleep 1
+kill -CONT "$WM_PID"
+assert_true "shown again while the window manager stood still: the help window is on the screen once it goes on" \
+    wait_until 5 help_on_screen
+copy_barrier || fail "the main window did not copy after the window manager went on"
+wait_until 5 help_on_screen
+normal_count=$(grep -c 'window state: Normal' "$wm_state_log")
+assert_eq "the window manager withdrew and restored the help window once (WM_STATE Normal reported $normal_count times)" \
+    2 "$normal_count"
+assert_true "the program holds the help window shown: one F1 hides it, another shows it" \
+    key_barrier_hides
 
 # --- Closing the main window with help shown ends the program -----------------------------------
 wm_close "$MAIN_WIN"

@@ -130,15 +130,17 @@ code_is "Left held 300 times on the green slider ends at 0" "#FF0030"
 # window must still end in the state the count of presses gives, on the screen as well as in the
 # program, round after round.
 help_win=$(find_window "Tavrin Help")
+help_on_screen() { is_viewable "$help_win" && wm_state_is "$help_win" Normal; }
 xdotool key --repeat 100 --delay 2 F1
 assert_true "F1 held 100 times: the program runs" alive
 assert_true "F1 held 100 times: the help window ends hidden" key_barrier
 shown_rounds=0
 for round in 1 2 3 4 5; do
     xdotool key --repeat 101 --delay 2 F1
-    wait_until 5 is_viewable "$help_win" || break
-    sleep 0.5 # past the program's own check that a shown window reached the screen
-    wait_until 3 is_viewable "$help_win" || break
+    # Once the program has handled every press, the help window is shown, or about to be once the
+    # window manager has let go of it after the last hide; then nothing more changes it.
+    copy_barrier || break
+    wait_until 5 help_on_screen || break
     key F1
     wait_until 5 not_viewable "$help_win" || break
     shown_rounds=$round
