@@ -131,7 +131,9 @@ void TForm::setVisible(bool visible)
     }
     const bool onScreen = isWindow() && isVisible();
     QWidget::setVisible(visible);
-    if (!visible && onScreen && wmState != 0) {
+    // A window manager that has managed the window once sets its WM_STATE again for every map
+    // and hide, also for a map it has not yet carried out when the hide comes.
+    if (!visible && onScreen && windowManaged) {
         withdrawing = true;
         withdrawalTimeout.start();
     }
@@ -229,6 +231,7 @@ bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *res
                         : property32(connection, change->window, atoms.wmState, 1);
                 const std::uint32_t previous = wmState;
                 wmState = state.empty() ? 0 : state[0];
+                windowManaged = windowManaged || wmState != 0;
                 if (wmState == 0 && withdrawing)
                     windowManagerLetGo();
                 if (previous == 3 && wmState == 1)

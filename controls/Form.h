@@ -74,9 +74,10 @@ private:
     QMargins centredFrame{-1, -1, -1, -1};
 
     // The window's WM_STATE as the window manager last set it (0 Withdrawn, 1 Normal, 3 Iconic),
-    // whether a hide is still to be confirmed by the window manager's letting the window go, and
-    // whether a show waits for that.
+    // whether a window manager has ever managed the window, whether a hide is still to be confirmed by the
+    // window manager's letting the window go, and whether a show waits for that.
     std::uint32_t wmState = 0;
+    bool windowManaged = false;
     bool withdrawing = false;
     bool showHeld = false;
     QTimer withdrawalTimeout;

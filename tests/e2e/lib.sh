@@ -206,11 +206,10 @@ start_display() {
         E2E_PIDS+=("$!")
         wait_until 10 test -S "$wm_bus" || fatal "the window manager's session bus did not start: $(cat "$E2E_TMP/wm-dbus.log")"
     fi
-    (
-        export XDG_CONFIG_HOME="$E2E_TMP/wm-config" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-        if [ -n "$wm_bus" ]; then export DBUS_SESSION_BUS_ADDRESS="unix:path=$wm_bus"; fi
-        exec "${command[@]}"
-    ) >"$E2E_TMP/$wm.log" 2>&1 &
+    local bus=$DBUS_SESSION_BUS_ADDRESS
+    [ -z "$wm_bus" ] || bus="unix:path=$wm_bus"
+    env XDG_CONFIG_HOME="$E2E_TMP/wm-config" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        DBUS_SESSION_BUS_ADDRESS="$bus" "${command[@]}" >"$E2E_TMP/$wm.log" 2>&1 &
     WM_PID=$!
     E2E_PIDS+=("$WM_PID")
     if ! wait_until 20 wm_running; then
