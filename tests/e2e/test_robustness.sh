@@ -104,13 +104,14 @@ box_holds "the valid code set the green box" G "11"
 inputs=$((inputs + 8))
 
 # --- Control characters ------------------------------------------------------------------------
+# A box takes only what it can show: tab, \x01, DEL and the C1 controls stay out.
 paste_into G $'\t7\x01'
-box_holds "tab and \\x01 stay in the green box" G $'\t7\x01'
-code_is "a leading tab is white space: the green box counts 7" "#0A070C"
-paste_into R $'\x7f5'
-code_is "DEL before a digit is no white space: the red box counts 0" "#00070C"
+box_holds "tab and \\x01 stay out of the green box" G '7'
+code_is "the green box counts 7" "#0A070C"
+paste_into R $'\x7f5\xc2\x85'
+code_is "DEL and NEL stay out of the red box: it counts 5" "#05070C"
 paste_into HTML $'#12\x013456'
-code_is "a control character in the code box makes it invalid" $'#12\x013456'
+code_is "a control character pasted into a code leaves a valid code" '#123456'
 inputs=$((inputs + 3))
 assert_true "after non-ASCII and control input the program runs" alive
 
