@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: check-install-tree.sh <build dir> <staging prefix> <bindir> <datadir> <application id>
-# Runs `cmake --install` into the staging prefix and checks the installed tree. Exits 77 (skipped)
+# Runs `cmake --install` into the staging prefix and checks the installed tree: the program, its
+# launcher, software-centre entry and icons, its manual pages and its documents. Exits 77 (skipped)
 # when everything installed is right but a validator is not available.
 set -uo pipefail
 
@@ -73,6 +74,19 @@ if [ -f "$metainfo" ]; then
         fail "the metainfo does not launch $id.desktop"
     grep -q "<binary>tavrin</binary>" "$metainfo" || fail "the metainfo does not provide tavrin"
 fi
+
+# The manual page in English and in Finnish, and the copyright file and changelog, uncompressed
+# (a distribution's packaging compresses them as its policy asks).
+for page in "$share/man/man1/tavrin.1" "$share/man/fi/man1/tavrin.1"; do
+    if [ ! -f "$page" ]; then
+        fail "manual page $page is missing"
+    elif ! grep -q '^\.TH TAVRIN 1 ' "$page"; then
+        fail "$page is not the manual page tavrin(1)"
+    fi
+done
+for doc in copyright changelog; do
+    [ -f "$share/doc/tavrin/$doc" ] || fail "$share/doc/tavrin/$doc is missing"
+done
 
 # The validators' errors and warnings fail the test; their hints and notes do not.
 skipped=()

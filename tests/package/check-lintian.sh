@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: check-lintian.sh <export dir> <work dir>
-# Runs Debian's checker on the package built in <export dir>: every error (E:) or warning (W:)
-# fails the test; information (I:), pedantic (P:) and experimental (X:) tags are printed.
+# Runs Debian's checker on the packages built in <export dir>, tavrin and tavrin-dbgsym: every
+# error (E:) or warning (W:) fails the test; information (I:), pedantic (P:) and experimental (X:)
+# tags are printed.
 # First it makes sure that the checker does report on this machine, with a copy of the package
 # that lacks its copyright file.
 set -uo pipefail
@@ -13,7 +14,7 @@ command -v lintian >/dev/null || {
     echo "FAIL: lintian is missing; scripts/ensure-packages test installs it" >&2
     exit 1
 }
-deb=$(package_of "$target") || exit 1
+deb=$(package_of "$target") && dbgsym=$(dbgsym_of "$target") || exit 1
 rm -rf -- "$work"
 mkdir -p -- "$work"
 
@@ -36,9 +37,9 @@ if ! grep -q '^E: tavrin: no-copyright-file' <<<"$broken_out"; then
     exit 1
 fi
 
-out=$(run_lintian "$deb")
+out=$(run_lintian "$deb" "$dbgsym")
 status=$?
-echo "lintian --pedantic on $deb:"
+echo "lintian --pedantic on $deb and $dbgsym:"
 if [ -n "$out" ]; then
     echo "$out"
 else

@@ -16,27 +16,32 @@ export_sources() {
     git -C "$source" archive --format=tar "$rev" | tar -x -C "$target" && echo "$rev" >"$target.rev"
 }
 
-# build_export <source dir> <export dir>: builds the package in an export with scripts/build-deb,
-# dated by the source tree's last commit as a build in the checkout itself would be.
+# build_export <export dir> [DEB_BUILD_OPTIONS]: builds the packages in an export with
+# scripts/build-deb, dated as every build of these sources is, by the newest entry of
+# debian/changelog (no SOURCE_DATE_EPOCH of the caller's).
 build_export() {
-    local source=$1 target=$2
-    SOURCE_DATE_EPOCH=$(last_commit_time "$source") "$target/scripts/build-deb" >"$target.log" 2>&1 || {
+    local target=$1 options=${2:-}
+    env -u SOURCE_DATE_EPOCH DEB_BUILD_OPTIONS="$options" "$target/scripts/build-deb" >"$target.log" 2>&1 || {
         tail -n 60 "$target.log" >&2
         echo "FAIL: scripts/build-deb in $target (log: $target.log)" >&2
         return 1
     }
 }
 
-# The time of the last commit, which scripts/build-deb takes in a checkout of its own.
-last_commit_time() {
-    git -C "$1" log -1 --format=%ct
+# package_of <export dir>: the one package tavrin built in it.
+package_of() {
+    one_package "$1" tavrin
 }
 
-# package_of <export dir>: the one package built in it.
-package_of() {
-    local packages=("$1"/build-deb/package/*.deb)
+# dbgsym_of <export dir>: the one package tavrin-dbgsym, the program's debugging symbols.
+dbgsym_of() {
+    one_package "$1" tavrin-dbgsym
+}
+
+one_package() {
+    local packages=("$1/build-deb/package/$2_"*.deb)
     if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
-        echo "no single package in $1/build-deb/package: ${packages[*]}" >&2
+        echo "no single package $2 in $1/build-deb/package: ${packages[*]}" >&2
         return 1
     fi
     echo "${packages[0]}"
