@@ -2,7 +2,7 @@
 # Usage: check-relations.sh <export dir> <work dir>
 # The package's relations tell the truth:
 # - Depends names exactly the packages of the shared libraries that the program links to (the
-#   work of dpkg-shlibdeps), each with a minimum version;
+#   work of dpkg-shlibdeps), the runtimes and Qt each with a minimum version;
 # - Recommends names the Finnish Qt texts that the program loads (qtbase_fi.qm, the code box's
 #   Copy and Paste menu) and the font its captions are laid out for;
 # - Suggests names Qt's Wayland platform, for a Wayland session without XWayland;
@@ -56,8 +56,11 @@ if [ "$(names "$depends")" != "$owners" ]; then
     fail "Depends does not name exactly the packages of the linked libraries:"
     diff <(names "$depends") <(echo "$owners") | sed 's/^/  /' >&2
 fi
-if tr ',' '\n' <<<"$depends" | grep -v '(>= ' | grep -q .; then
-    fail "a dependency without minimum version: $depends"
+# dpkg-shlibdeps gives the minimum version that the symbols in use need, where the library's
+# package says (the C and C++ runtimes and Qt do; libxcb1 declares none).
+if tr ',' '\n' <<<"$depends" | sed -E 's/^[[:space:]]+//' | grep -E '^(libc6|libstdc\+\+6|libqt6)' |
+    grep -v '(>= ' | grep -q .; then
+    fail "a dependency on the C or C++ runtime or on Qt without minimum version: $depends"
 fi
 
 # What each recommended or suggested package is there for.
