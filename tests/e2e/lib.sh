@@ -372,6 +372,15 @@ frame_geometry() {
     echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 
+# Whether the main window's outer frame is centred on the whole screen (within a pixel).
+frame_centred() {
+    local x y w h
+    read -r x y w h < <(frame_geometry "$MAIN_WIN") || return 1
+    [ -n "$h" ] || return 1
+    local dx=$((x - (SCREEN_WIDTH - w) / 2)) dy=$((y - (SCREEN_HEIGHT - h) / 2))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+
 # The atoms of a list property, one a line (e.g. _NET_WM_STATE, _NET_WM_ALLOWED_ACTIONS).
 atom_list() {
     xprop -id "$1" "$2" 2>/dev/null | sed -nE 's/^[^=]*= *//p' | tr ',' '\n' | sed -E 's/^ +//; /^$/d'

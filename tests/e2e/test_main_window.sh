@@ -20,14 +20,7 @@ assert_false "maximising is not offered" grep -qE '^_NET_WM_ACTION_(MAXIMIZE_HOR
 assert_false "resizing is not offered" grep -qxF _NET_WM_ACTION_RESIZE <<<"$actions"
 assert_true "kept above other windows" has_atom "$MAIN_WIN" _NET_WM_STATE _NET_WM_STATE_ABOVE
 
-# The outer frame is centred on the whole screen once the window manager has framed the window.
-frame_centred() {
-    local x y w h
-    read -r x y w h < <(frame_geometry "$MAIN_WIN") || return 1
-    [ -n "$h" ] || return 1
-    local dx=$((x - (SCREEN_WIDTH - w) / 2)) dy=$((y - (SCREEN_HEIGHT - h) / 2))
-    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
-}
+# Centred once the window manager has framed the window.
 wait_until 3 frame_centred
 read -r fx fy fw fh < <(frame_geometry "$MAIN_WIN")
 assert_near "frame left centred" $(((SCREEN_WIDTH - fw) / 2)) "$fx" 1

@@ -5,15 +5,6 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-# The outer frame is centred on the whole screen (within a pixel).
-frame_centred() {
-    local x y w h
-    read -r x y w h < <(frame_geometry "$MAIN_WIN") || return 1
-    [ -n "$h" ] || return 1
-    local dx=$((x - (SCREEN_WIDTH - w) / 2)) dy=$((y - (SCREEN_HEIGHT - h) / 2))
-    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
-}
-
 both_iconic() { wm_state_is "$MAIN_WIN" Iconic && wm_state_is "$HELP_WIN" Iconic; }
 
 help_restored() { wm_state_is "$HELP_WIN" Normal && is_viewable "$HELP_WIN"; }
