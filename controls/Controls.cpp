@@ -34,6 +34,13 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control;
 }
 
+// Letter by letter, so that the text keeps its length.
+void upperCaseEach(QString &text)
+{
+    for (QChar &c : text)
+        c = c.toUpper();
+}
+
 // What a box takes of a text typed, committed by an input method, pasted or dropped into it: the
 // first line, without control characters, in upper case when the box asks for it, and no longer
 // than `room` UTF-16 units, cut before a character rather than inside it.
@@ -41,11 +48,8 @@ QString entering(const QString &text, qsizetype room, bool upperCase)
 {
     QString entered = text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
     entered.removeIf(isControl);
-    if (upperCase) {
-        // Letter by letter, so that the text keeps its length.
-        for (QChar &c : entered)
-            c = c.toUpper();
-    }
+    if (upperCase)
+        upperCaseEach(entered);
     if (entered.size() > room) {
         room = std::max<qsizetype>(room, 0);
         if (room > 0 && entered[room - 1].isHighSurrogate() && entered[room].isLowSurrogate())
@@ -92,10 +96,8 @@ public:
                 ++i;
             }
         }
-        if (upperCase) {
-            for (QChar &c : input)
-                c = c.toUpper();
-        }
+        if (upperCase)
+            upperCaseEach(input);
         return Acceptable;
     }
 

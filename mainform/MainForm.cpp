@@ -8,11 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
 
-#include <algorithm>
 #include <stdexcept>
 
 TMainForm1 *MainForm1 = nullptr;
@@ -148,10 +146,10 @@ void TMainForm1::buildLayout()
     ArrowOrder = {TrackBarR, EditR,    TrackBarG,  EditG,       TrackBarB,
                   EditB,     EditHTML, CopyButton, CloseButton, Panel2};
     // The tab order is the same list. Panel2 comes last in it but is no tab stop: Tab passes it by
-    // from CloseButton to TrackBarR, and only the arrow keys from a push button put the focus
-    // there; from there Tab goes on to TrackBarR and Shift+Tab back to CloseButton.
-    // The toolkit places only controls that take the focus in the tab order, so Panel2 takes
-    // its place with a focus policy and gives it up at once.
+    // from CloseButton to TrackBarR, and only the arrow keys from a push button put the focus there,
+    // from where Tab goes on to TrackBarR and Shift+Tab back to CloseButton. The toolkit places only
+    // controls that take the focus in the tab order, so Panel2 takes its place with a focus policy
+    // and gives it up at once.
     Panel2->setFocusPolicy(Qt::TabFocus);
     for (int i = 0; i + 1 < ArrowOrder.size(); ++i)
         setTabOrder(ArrowOrder[i], ArrowOrder[i + 1]);

@@ -49,6 +49,13 @@ enum class Entry
     Program,     // SetText from the program, with the whole new text
 };
 
+// Every way in, with its name in the test rows.
+const std::pair<Entry, const char *> Entries[] = {
+    {Entry::Typing, "typed"},  {Entry::InputMethod, "input method"},
+    {Entry::Insert, "insert"}, {Entry::Paste, "pasted"},
+    {Entry::Drop, "dropped"},  {Entry::Program, "set by the program"},
+};
+
 void enterText(TEdit *box, Entry entry, const QString &text)
 {
     switch (entry) {
@@ -198,12 +205,7 @@ void tst_TextBoxes::lengthLimitKeepsWholeCharacters_data()
         {"component box, pairs that fit", "EditB", "", -1, smile + smile + smile, smile + smile + smile},
         {"component box, a lone half", "EditB", "", -1, "1" + smile.left(1) + "2" + smile.right(1), "12"},
     };
-    const std::pair<Entry, const char *> entries[] = {
-        {Entry::Typing, "typed"},  {Entry::InputMethod, "input method"},
-        {Entry::Insert, "insert"}, {Entry::Paste, "pasted"},
-        {Entry::Drop, "dropped"},  {Entry::Program, "set by the program"},
-    };
-    for (const auto &[entry, how] : entries) {
+    for (const auto &[entry, how] : Entries) {
         for (const Case &c : cases) {
             // The program replaces the whole text: only the cases that add at the end apply.
             if (entry == Entry::Program && (c.cursor >= 0 || !c.before.isEmpty()))
@@ -266,12 +268,7 @@ void tst_TextBoxes::entriesAreCleaned_data()
          QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB"),
          QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB")},
     };
-    const std::pair<Entry, const char *> entries[] = {
-        {Entry::Typing, "typed"},  {Entry::InputMethod, "input method"},
-        {Entry::Paste, "pasted"},  {Entry::Drop, "dropped"},
-        {Entry::Insert, "insert"}, {Entry::Program, "set by the program"},
-    };
-    for (const auto &[entry, how] : entries) {
+    for (const auto &[entry, how] : Entries) {
         for (const Case &c : cases)
             QTest::addRow("%s, %s", c.name, how)
                 << QString::fromLatin1(c.box) << int(entry) << c.text << c.after << c.red;
