@@ -83,6 +83,8 @@ wm_state_log="$E2E_TMP/help-wm-state.log"
 xprop -spy -id "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
 E2E_PIDS+=("$!")
 wait_until 5 grep -q 'window state: Normal' "$wm_state_log" || fail "xprop -spy does not report the help window's WM_STATE"
+# The keyboard reaches the main window before the window manager stands still.
+copy_barrier || fail "the main window does not answer its keys"
 kill -STOP "$WM_PID"
 key F1 F1
 copy_barrier || fail "the main window did not copy while the window manager stood still"

@@ -31,6 +31,9 @@ window=$(printf '0x%08x' "$HELP_WIN")
 from=$(($(wc -l <"$requests") + 1))
 requests_of() { tail -n +"$from" "$requests" | grep -cE ": $1 window=$window\$"; }
 
+# The keyboard reaches the main window before the window manager stands still (it may have set
+# the active window but not yet given the window the input focus).
+copy_barrier || fatal "the main window does not answer its keys"
 kill -STOP "$WM_PID"
 key F1 F1
 copy_barrier || fail "the main window did not copy while the window manager stood still"
