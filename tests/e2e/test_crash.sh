@@ -3,7 +3,7 @@
 # a core dump wherever the system keeps one), at any time. After start-up the program says nothing
 # of its own about it; while it starts (here: waiting for an X server that accepted the connection
 # and never answers) it says in one line that it crashed while starting, and which signal it was,
-# and then ends by that signal all the same.
+# and then ends by that signal all the same. A debugger may hold the start as long as it likes.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -67,5 +67,40 @@ for entry in "${signals[@]}"; do
     ends_by_signal "SIG$name while waiting for the X server" "$name" "$number" \
         "tavrin: crashed while starting \\(signal $number: $description\\)"
 done
+
+# --- A debugger holds the start --------------------------------------------------------------
+# Stopped at a breakpoint while it starts, the program may be held past the start-up time limit:
+# gdb delivers the limit's SIGALRM there, and the program goes on starting once it is let go.
+TAVRIN_LAUNCHER=(gdb -q -nx -batch -ex 'break EndStartupGuard' -ex run -ex delete -ex 'signal SIGALRM' --args)
+start_tavrin
+TAVRIN_LAUNCHER=()
+debugger=$TAVRIN_PID
+# The program is the child of gdb's that runs the program's file (gdb starts other children too).
+debugged() {
+    local child
+    for child in $(cat /proc/"$debugger"/task/*/children 2>/dev/null); do
+        if [ "$(readlink /proc/"$child"/exe)" = "$TAVRIN" ]; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_until 10 debugged >/dev/null || fatal "gdb did not start the program (gdb said: $(cat "$TAVRIN_OUT" "$TAVRIN_ERR"))"
+# The program's windows carry its own process ID, not gdb's.
+TAVRIN_PID=$(debugged)
+E2E_PIDS+=("$TAVRIN_PID")
+MAIN_WIN=$(wait_window Tavrin 10) || fatal "held by a debugger: the main window did not appear (gdb said: $(cat "$TAVRIN_OUT"))"
+activate "$MAIN_WIN"
+assert_true "held by a debugger: the breakpoint was reached and the time limit's signal given" \
+    grep -q 'Breakpoint 1, EndStartupGuard' "$TAVRIN_OUT"
+assert_eq "held by a debugger past the start-up time limit: nothing of the program's own on stderr" \
+    "" "$(grep '^tavrin: ' "$TAVRIN_ERR")"
+key alt+c
+wait_clipboard "held by a debugger: the program answers afterwards" "$(fragment '#808080')"
+key Escape
+TAVRIN_PID=$debugger
+wait_exit "$debugger" 10
+assert_true "held by a debugger: Esc ends the program with exit code 0" grep -q 'exited normally' "$TAVRIN_OUT"
 
 finish
