@@ -15,7 +15,16 @@ namespace {
 constexpr unsigned StartupTimeLimitSeconds = 30;
 
 struct sigaction previousTimeLimitAction;
-bool timeLimited = false;
+
+// Sets the action of a signal, keeping the one it had.
+void setAction(int signal, void (*handler)(int), int flags, struct sigaction *previous)
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    ::sigaction(signal, &action, previous);
+}
 
 // Whether a debugger or another tracer is attached (TracerPid in /proc/self/status), found out
 // with calls that are safe inside a signal handler.
@@ -54,35 +63,9 @@ void onStartupTimeLimit(int)
     ::_exit(1);
 }
 
-void setTimeLimit()
-{
-    if (timeLimited)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = onStartupTimeLimit;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGALRM, &action, &previousTimeLimitAction);
-    ::alarm(StartupTimeLimitSeconds);
-    timeLimited = true;
-}
-
-void liftTimeLimit()
-{
-    if (!timeLimited)
-        return;
-    ::alarm(0);
-    ::sigaction(SIGALRM, &previousTimeLimitAction, nullptr);
-    timeLimited = false;
-}
-
-} // namespace
-
 // A sanitizer build reports a crash itself, with its own exit code: the crash guard stays out of
 // its way.
 #if !defined(__SANITIZE_ADDRESS__)
-
-namespace {
 
 struct CrashSignal
 {
@@ -98,8 +81,7 @@ constexpr CrashSignal CrashSignals[] = {
     {SIGFPE, "Floating point exception"},
 };
 
-struct sigaction previousActions[std::size(CrashSignals)];
-bool guarded = false;
+struct sigaction previousCrashActions[std::size(CrashSignals)];
 
 // Appends a text to the line being built, as far as it fits.
 std::size_t append(char (&line)[128], std::size_t length, const char *text)
@@ -136,42 +118,38 @@ void onStartupCrash(int signal)
     ::raise(signal);
 }
 
-} // namespace
-
-void GuardStartup()
+void guardCrashes()
 {
-    setTimeLimit();
-    if (guarded)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = onStartupCrash;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
     for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
-        ::sigaction(CrashSignals[i].number, &action, &previousActions[i]);
-    guarded = true;
+        setAction(CrashSignals[i].number, onStartupCrash, SA_RESETHAND, &previousCrashActions[i]);
 }
 
-void EndStartupGuard()
+void unguardCrashes()
 {
-    liftTimeLimit();
-    if (!guarded)
-        return;
     for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
-        ::sigaction(CrashSignals[i].number, &previousActions[i], nullptr);
-    guarded = false;
+        ::sigaction(CrashSignals[i].number, &previousCrashActions[i], nullptr);
 }
 
 #else
 
-void GuardStartup()
-{
-    setTimeLimit();
-}
-
-void EndStartupGuard()
-{
-    liftTimeLimit();
-}
+void guardCrashes() {}
+void unguardCrashes() {}
 
 #endif
+
+} // namespace
+
+void GuardStartup()
+{
+    setAction(SIGALRM, onStartupTimeLimit, SA_RESTART, &previousTimeLimitAction);
+    ::alarm(StartupTimeLimitSeconds);
+    guardCrashes();
+}
+
+// Putting the kept actions back twice leaves them as they are.
+void EndStartupGuard()
+{
+    ::alarm(0);
+    ::sigaction(SIGALRM, &previousTimeLimitAction, nullptr);
+    unguardCrashes();
+}

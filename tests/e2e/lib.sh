@@ -193,12 +193,12 @@ start_display() {
     local command wm_bus=
     case $wm in
     openbox) command=(openbox --sm-disable) ;;
-    kwin) command=(env KWIN_COMPOSE=N kwin_x11 --replace) ;;
+    kwin) command=(kwin_x11 --replace) ;;
     mutter) command=(mutter --x11 --replace --sm-disable) ;;
     *) fatal "unknown window manager $wm" ;;
     esac
-    command -v "$(wm_command "$wm")" >/dev/null ||
-        fatal "$(wm_command "$wm") is missing (scripts/ensure-packages test installs it)"
+    command -v "${command[0]}" >/dev/null ||
+        fatal "${command[0]} is missing (scripts/ensure-packages test installs it)"
     if [ "$wm" != openbox ]; then
         # KWin and mutter want a session bus: a private one, ended with the rest.
         wm_bus="$E2E_TMP/wm-session-bus"
@@ -208,8 +208,9 @@ start_display() {
     fi
     local bus=$DBUS_SESSION_BUS_ADDRESS
     [ -z "$wm_bus" ] || bus="unix:path=$wm_bus"
+    # KWIN_COMPOSE=N: KWin without compositing, which Xvfb cannot give it.
     env XDG_CONFIG_HOME="$E2E_TMP/wm-config" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-        DBUS_SESSION_BUS_ADDRESS="$bus" "${command[@]}" >"$E2E_TMP/$wm.log" 2>&1 &
+        DBUS_SESSION_BUS_ADDRESS="$bus" KWIN_COMPOSE=N "${command[@]}" >"$E2E_TMP/$wm.log" 2>&1 &
     WM_PID=$!
     E2E_PIDS+=("$WM_PID")
     if ! wait_until 20 wm_running; then
@@ -221,15 +222,6 @@ start_display() {
 # Ends the X server and window manager that start_display started last, and all started since.
 stop_display() {
     end_processes "${E2E_DISPLAY_FIRST:-0}"
-}
-
-# The command that runs a window manager start_display knows, to check that it is installed.
-wm_command() {
-    case $1 in
-    openbox) echo openbox ;;
-    kwin) echo kwin_x11 ;;
-    mutter) echo mutter ;;
-    esac
 }
 
 # True when a window manager has announced itself on the root window (and the check window it
