@@ -53,6 +53,31 @@ for entry in "${signals[@]}"; do
     ends_by_signal "SIG$name after the first Copy" "$name" "$number" ''
 done
 
+# --- A core dump --------------------------------------------------------------------------------
+# Where the system writes core files itself (core_pattern names a file, not a program such as
+# systemd-coredump that takes them), a crashed program with room for a core leaves one.
+pattern=$(cat /proc/sys/kernel/core_pattern 2>/dev/null || true)
+if [ -z "$pattern" ] || [ "${pattern#|}" != "$pattern" ] || [ "${pattern#/}" != "$pattern" ]; then
+    echo "skipped: core files here go to ${pattern:-nowhere known}, not to the crashed program's directory"
+elif [ "$(ulimit -H -c)" != unlimited ]; then
+    echo "skipped: core files are limited to $(ulimit -H -c) blocks here"
+else
+    cores="$E2E_TMP/cores"
+    mkdir -p "$cores"
+    # shellcheck disable=SC2016 # expanded by the shell that starts the program
+    TAVRIN_LAUNCHER=(sh -c 'ulimit -c unlimited && cd "$1" && shift && exec "$@"' sh "$cores")
+    start_main
+    TAVRIN_LAUNCHER=()
+    ends_by_signal "SIGSEGV with room for a core" SEGV 11 ''
+    core=$(find "$cores" -maxdepth 1 -type f -name 'core*' | head -n 1)
+    if [ -n "$core" ] && [ "$(head -c 4 "$core" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+        pass "SIGSEGV with room for a core: the system wrote one ($(basename "$core"), $(stat -c %s "$core") bytes)"
+    else
+        fail "SIGSEGV with room for a core: no core file in $cores ($(ls "$cores"))"
+    fi
+    rm -rf "$cores"
+fi
+
 # --- While starting ---------------------------------------------------------------------------
 # The program waits for an X server that took its connection and never answers.
 for entry in "${signals[@]}"; do
