@@ -17,12 +17,9 @@ constexpr unsigned StartupTimeLimitSeconds = 30;
 struct sigaction previousTimeLimitAction;
 
 // Sets the action of a signal, keeping the one it had.
-void setAction(int signal, void (*handler)(int), int flags, struct sigaction *previous)
+void setAction(int signal, struct sigaction action, struct sigaction *previous)
 {
-    struct sigaction action = {};
-    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
     ::sigaction(signal, &action, previous);
 }
 
@@ -92,10 +89,12 @@ std::size_t append(char (&line)[128], std::size_t length, const char *text)
 }
 
 // Only what is safe inside a signal handler: the line is built on the stack and written in one
-// call. SA_RESETHAND has already put the default action back, so the signal raised again here
-// (held back while the handler runs) ends the process as soon as the handler returns: by this
-// signal, with a core dump wherever the system keeps one.
-void onStartupCrash(int signal)
+// call. SA_RESETHAND has already put the default action back. A fault that the processor raised
+// (si_code above 0: a bad address, an illegal instruction) happens again as soon as the handler
+// returns, now with the default action, so the process ends by it with the fault's own details
+// (its address, its kind) in the core dump and for the crash reporter. A signal that a process
+// sent (kill, abort, raise) is raised again instead, held back until the handler returns.
+void onStartupCrash(int signal, siginfo_t *info, void *)
 {
     const char *name = "unknown signal";
     for (const CrashSignal &crash : CrashSignals)
@@ -115,13 +114,18 @@ void onStartupCrash(int signal)
     length = append(line, length, ")");
     line[length++] = '\n';
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, length);
-    ::raise(signal);
+    if (info == nullptr || info->si_code <= 0)
+        ::raise(signal);
 }
 
 void guardCrashes()
 {
-    for (std::size_t i = 0; i < std::size(CrashSignals); ++i)
-        setAction(CrashSignals[i].number, onStartupCrash, SA_RESETHAND, &previousCrashActions[i]);
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
+        struct sigaction action = {};
+        action.sa_sigaction = onStartupCrash;
+        action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        setAction(CrashSignals[i].number, action, &previousCrashActions[i]);
+    }
 }
 
 void unguardCrashes()
@@ -141,7 +145,10 @@ void unguardCrashes() {}
 
 void GuardStartup()
 {
-    setAction(SIGALRM, onStartupTimeLimit, SA_RESTART, &previousTimeLimitAction);
+    struct sigaction timeLimit = {};
+    timeLimit.sa_handler = onStartupTimeLimit;
+    timeLimit.sa_flags = SA_RESTART;
+    setAction(SIGALRM, timeLimit, &previousTimeLimitAction);
     ::alarm(StartupTimeLimitSeconds);
     guardCrashes();
 }

@@ -57,23 +57,71 @@ done
 # Where the system writes core files itself (core_pattern names a file, not a program such as
 # systemd-coredump that takes them), a crashed program with room for a core leaves one.
 pattern=$(cat /proc/sys/kernel/core_pattern 2>/dev/null || true)
+cores_here=no
 if [ -z "$pattern" ] || [ "${pattern#|}" != "$pattern" ] || [ "${pattern#/}" != "$pattern" ]; then
     echo "skipped: core files here go to ${pattern:-nowhere known}, not to the crashed program's directory"
 elif [ "$(ulimit -H -c)" != unlimited ]; then
     echo "skipped: core files are limited to $(ulimit -H -c) blocks here"
 else
-    cores="$E2E_TMP/cores"
+    cores_here=yes
+fi
+
+# The newest core file in a directory, if it is one (an ELF file).
+core_in() {
+    local core
+    core=$(find "$1" -maxdepth 1 -type f -name 'core*' | head -n 1)
+    [ -n "$core" ] && [ "$(head -c 4 "$core" | od -An -c | tr -d ' ')" = '177ELF' ] && echo "$core"
+}
+
+cores="$E2E_TMP/cores"
+# shellcheck disable=SC2016 # expanded by the shell that starts the program
+with_core_room=(sh -c 'ulimit -c unlimited && cd "$1" && shift && exec "$@"' sh "$cores")
+if [ "$cores_here" = yes ]; then
     mkdir -p "$cores"
-    # shellcheck disable=SC2016 # expanded by the shell that starts the program
-    TAVRIN_LAUNCHER=(sh -c 'ulimit -c unlimited && cd "$1" && shift && exec "$@"' sh "$cores")
+    TAVRIN_LAUNCHER=("${with_core_room[@]}")
     start_main
     TAVRIN_LAUNCHER=()
     ends_by_signal "SIGSEGV with room for a core" SEGV 11 ''
-    core=$(find "$cores" -maxdepth 1 -type f -name 'core*' | head -n 1)
-    if [ -n "$core" ] && [ "$(head -c 4 "$core" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+    if core=$(core_in "$cores"); then
         pass "SIGSEGV with room for a core: the system wrote one ($(basename "$core"), $(stat -c %s "$core") bytes)"
     else
         fail "SIGSEGV with room for a core: no core file in $cores ($(ls "$cores"))"
+    fi
+    rm -rf "$cores"
+fi
+
+# --- A fault while starting keeps its address ---------------------------------------------------
+# A library that the toolkit calls while the program starts (here the X connection, through a
+# preloaded stand-in) writes to address 0x10. The program says that it crashed while starting and
+# ends by the fault itself: the core holds the processor's fault (SEGV_MAPERR, code 1) at that
+# address, not a signal sent again by the program (SI_TKILL, code -6, and no address).
+faulty="$E2E_TMP/faulty-connect.so"
+printf '%s\n' 'void *xcb_connect(const char *display, int *screen)' \
+    '{ (void)display; (void)screen; *(volatile int *)0x10 = 1; return 0; }' >"$E2E_TMP/faulty-connect.c"
+if ! cc -shared -fPIC -O0 -o "$faulty" "$E2E_TMP/faulty-connect.c"; then
+    fail "a fault while starting: the preloaded stand-in did not build"
+else
+    mkdir -p "$cores"
+    [ "$cores_here" = yes ] && TAVRIN_LAUNCHER=("${with_core_room[@]}")
+    start_tavrin "LD_PRELOAD=$faulty"
+    TAVRIN_LAUNCHER=()
+    if wait_exit "$TAVRIN_PID" 10; then
+        assert_eq "a fault while starting: ends by SIGSEGV (exit status 139)" 139 "$EXIT_CODE"
+        assert_eq "a fault while starting: says so in one line" \
+            "tavrin: crashed while starting (signal 11: Segmentation fault)" "$(cat "$TAVRIN_ERR")"
+    else
+        fail "a fault while starting: still running"
+        stop_tavrin
+    fi
+    if [ "$cores_here" = yes ]; then
+        if core=$(core_in "$cores"); then
+            fault=$(gdb -q -nx -batch -ex 'print $_siginfo.si_code' \
+                -ex 'print $_siginfo._sifields._sigfault.si_addr' "$TAVRIN" "$core" 2>/dev/null |
+                sed -nE 's/^\$[0-9]+ = (\(void \*\) )?//p' | tr '\n' ' ')
+            assert_eq "a fault while starting: the core holds the fault and its address" "1 0x10 " "$fault"
+        else
+            fail "a fault while starting: no core file in $cores ($(ls "$cores"))"
+        fi
     fi
     rm -rf "$cores"
 fi
