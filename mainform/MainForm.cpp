@@ -208,12 +208,13 @@ void TMainForm1::applyAccessibleTexts(int language)
     nameSwatch();
 }
 
-// The swatch is named by the colour's code, and its frame, which the arrow keys can give the focus,
-// by its own name and the code: what a screen reader says when the frame takes the focus, and again
-// whenever the colour changes.
+// The swatch is named by the code of the colour it shows, and its frame, which the arrow keys can
+// give the focus, by its own name and that code: what a screen reader says when the frame takes the
+// focus, and again whenever the colour changes. The code box may hold a half-typed code meanwhile.
 void TMainForm1::nameSwatch()
 {
-    const QString code = EditHTML->Text();
+    const QColor shown = Shape->BrushColour();
+    const QString code = FormatHTMLCode(PackColour(shown.red(), shown.green(), shown.blue()));
     Shape->setAccessibleName(code);
     Panel2->setAccessibleName(swatchName + QStringLiteral(", ") + code);
 }

@@ -170,6 +170,18 @@ void tst_Accessibility::swatchSpeaksTheCode()
     (languageId == 0x0409 ? form.Finnish1 : form.English1)->trigger();
     QCOMPARE(spoken(form.Panel2), other + ", #FFFFFF");
     QCOMPARE(spoken(form.Shape, QAccessible::Description), other);
+
+    // A code half typed into the code box is not the colour shown: the swatch keeps its own.
+    form.Green1->trigger();
+    form.EditHTML->selectAll();
+    QTest::keyClicks(form.EditHTML, "#12");
+    QCOMPARE(form.EditHTML->text(), QStringLiteral("#12"));
+    QCOMPARE(spoken(form.Panel2), other + ", #00FF00");
+    form.English1->trigger();
+    form.Finnish1->trigger();
+    (languageId == 0x0409 ? form.English1 : form.Finnish1)->trigger();
+    QCOMPARE(spoken(form.Panel2), frame + ", #00FF00");
+    QCOMPARE(spoken(form.Shape), QStringLiteral("#00FF00"));
 }
 
 void tst_Accessibility::windowsAreNamedByTheirTitles()
