@@ -38,11 +38,7 @@ bool hasAccelerator(const QString &caption, QChar letter)
     return !mnemonic.isEmpty() && mnemonic[0].key() == letter.unicode();
 }
 
-// How long a hidden window waits at most for the window manager to let it go before it is shown
-// again: a net for a window manager that does not report it.
-constexpr int WithdrawalTimeoutMs = 2000;
-
-// The X11 side: the connection, the two window properties followed, and reading one.
+// The X11 side: the connection, and the window manager's part that the toolkit does not tell.
 xcb_connection_t *x11Connection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -53,6 +49,7 @@ struct WindowManagerAtoms
 {
     xcb_atom_t wmState = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
 };
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
@@ -68,11 +65,13 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 const WindowManagerAtoms &windowManagerAtoms(xcb_connection_t *connection)
 {
     static const WindowManagerAtoms atoms{internAtom(connection, "WM_STATE"),
-                                          internAtom(connection, "_NET_FRAME_EXTENTS")};
+                                          internAtom(connection, "_NET_FRAME_EXTENTS"),
+                                          internAtom(connection, "_NET_SUPPORTED")};
     return atoms;
 }
 
-// The first values of a window property of 32-bit items; fewer (none) when the window has fewer.
+// The values of a window property of 32-bit items, at most `count` of them; none when the window
+// has no such property.
 std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property,
                                       std::uint32_t count)
 {
@@ -88,81 +87,78 @@ std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t
     return values;
 }
 
-// The frame the window manager has published for the window (_NET_FRAME_EXTENTS: left, right,
-// top, bottom), if it has.
-std::optional<QMargins> publishedFrame(xcb_connection_t *connection, xcb_window_t window)
+bool isRootWindow(xcb_connection_t *connection, xcb_window_t window)
 {
-    const std::vector<std::uint32_t> extents =
-        property32(connection, window, windowManagerAtoms(connection).frameExtents, 4);
-    if (extents.size() != 4)
-        return std::nullopt;
-    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem > 0;
+         xcb_screen_next(&screen)) {
+        if (screen.data->root == window)
+            return true;
+    }
+    return false;
+}
+
+// Whether the window manager publishes frames at all (it lists _NET_FRAME_EXTENTS as supported).
+bool managerPublishesFrames(xcb_connection_t *connection, xcb_window_t window)
+{
+    const WindowManagerAtoms &atoms = windowManagerAtoms(connection);
+    const auto tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
+    std::free(tree);
+    const std::vector<std::uint32_t> supported = property32(connection, root, atoms.supported, 4096);
+    return std::find(supported.cbegin(), supported.cend(), atoms.frameExtents) != supported.cend();
 }
 
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent)
+TForm::TForm(QWidget *parent) : QWidget(parent) {}
+
+bool TForm::Visible() const
 {
-    withdrawalTimeout.setSingleShot(true);
-    withdrawalTimeout.setInterval(WithdrawalTimeoutMs);
-    connect(&withdrawalTimeout, &QTimer::timeout, this, &TForm::windowManagerLetGo);
+    return isVisible() || showHeld;
 }
 
 // On X11 a window that is shown again before the window manager has finished withdrawing it can
 // be left unmapped: the manager handles the stale hide after the new show and lets the window go,
 // though the program holds it shown (F1 held down toggles the help window that fast). So a show
-// that comes while the window manager has not yet let the window go after a hide waits for it:
-// the window counts as shown at once, and reaches the screen when the window manager reports the
-// window withdrawn (its WM_STATE), or after a time-out should it never do.
+// that comes while the window manager has not yet let the window go after a hide is held until it
+// has: the window counts as shown (Visible) at once and reaches the screen, shown to the toolkit
+// and to screen readers once, when the window manager reports the window withdrawn (its WM_STATE)
+// or drops its frame (the window is back on the root window, as when the manager quits).
 void TForm::setVisible(bool visible)
 {
-    if (isWindow() && visible && withdrawing && !isVisible()) {
-        showHeld = true;
-        setAttribute(Qt::WA_DontShowOnScreen, true);
-        QWidget::setVisible(true);
-        return;
-    }
-    if (isWindow() && !visible && showHeld) {
-        // Not on the screen yet: the window manager has nothing more to withdraw.
-        showHeld = false;
-        QWidget::setVisible(false);
-        setAttribute(Qt::WA_DontShowOnScreen, false);
+    // A window closed by the window manager loses its native window, and a new one starts afresh.
+    if (withdrawing != 0 && internalWinId() != withdrawing)
+        windowManagerLetGo();
+    if (isWindow() && withdrawing != 0 && !isVisible()) {
+        if (visible != showHeld) {
+            showHeld = visible;
+            Q_EMIT VisibleChanged(visible);
+        }
         return;
     }
     const bool onScreen = isWindow() && isVisible();
+    const bool wasVisible = Visible();
     QWidget::setVisible(visible);
     // A window manager that has managed the window once sets its WM_STATE again for every map
     // and hide, also for a map it has not yet carried out when the hide comes.
-    if (!visible && onScreen && windowManaged) {
-        withdrawing = true;
-        withdrawalTimeout.start();
-    }
+    if (!visible && onScreen && windowManaged)
+        withdrawing = internalWinId();
+    if (Visible() != wasVisible)
+        Q_EMIT VisibleChanged(Visible());
 }
 
 void TForm::windowManagerLetGo()
 {
-    withdrawing = false;
-    withdrawalTimeout.stop();
-    showHeldWindow();
-}
-
-// The window has counted as shown all the while; hidden and shown again within this call, it
-// reaches the screen without a state the program could see in between.
-void TForm::showHeldWindow()
-{
-    if (!showHeld)
-        return;
-    showHeld = false;
-    QWidget::setVisible(false);
-    setAttribute(Qt::WA_DontShowOnScreen, false);
-    QWidget::setVisible(true);
+    withdrawing = 0;
+    if (std::exchange(showHeld, false))
+        QWidget::setVisible(true);
 }
 
 // The frame's size is known only once the window manager has framed the window, which some
 // managers (KWin) do only after the window is mapped, and a frame still being built reads as a
 // size of its own (even a negative one). So the window is centred with the frame known now, and
 // again whenever the frame changes, until it is on the screen with the frame the window manager
-// published.
+// published, or, with a manager that publishes no frames, until it is on the screen.
 void TForm::CentreOnScreen()
 {
     centring = true;
@@ -172,23 +168,23 @@ void TForm::CentreOnScreen()
 
 void TForm::followFrame()
 {
-    if (!centring)
-        return;
     QWindow *native = windowHandle();
+    if (!centring || !native)
+        return;
+    // In the toolkit's device-independent pixels, as the window's size and the screen's.
+    const QMargins frame = native->frameMargins();
     xcb_connection_t *connection = x11Connection();
-    if (!native || !connection) {
+    if (!connection) {
         // Without X11 the toolkit's idea of the frame is all there is, and nothing tells of a change.
         centring = false;
-        placeFrame(native ? native->frameMargins() : QMargins());
+        placeFrame(frame);
         return;
     }
-    const std::optional<QMargins> published = publishedFrame(connection, native->winId());
-    const QMargins frame = published ? *published : native->frameMargins();
     if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
         return;
     if (frame != centredFrame)
         placeFrame(frame);
-    if (published && native->isExposed())
+    if (native->isExposed() && (framePublished || !managerPublishesFrames(connection, native->winId())))
         centring = false;
 }
 
@@ -198,10 +194,12 @@ void TForm::placeFrame(const QMargins &frame)
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The margins come in whole device-independent pixels, rounded from the device pixels of a
+    // scaled screen: centred without a second rounding, the frame is off by at most a device pixel.
     const QRect area = screen->geometry();
     const QSize outer = size().grownBy(frame);
-    const QPoint framePosition(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-                               area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    const QPoint framePosition(area.x() + std::max(0, qRound((area.width() - outer.width()) / 2.0)),
+                               area.y() + std::max(0, qRound((area.height() - outer.height()) / 2.0)));
     if (QWindow *native = windowHandle())
         native->setFramePosition(framePosition);
     else
@@ -229,16 +227,22 @@ bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *res
                     change->state == XCB_PROPERTY_DELETE
                         ? std::vector<std::uint32_t>()
                         : property32(connection, change->window, atoms.wmState, 1);
-                const std::uint32_t previous = wmState;
-                wmState = state.empty() ? 0 : state[0];
-                windowManaged = windowManaged || wmState != 0;
-                if (wmState == 0 && withdrawing)
+                const bool withdrawn = state.empty() || state[0] == 0;
+                windowManaged = windowManaged || !withdrawn;
+                if (withdrawn && withdrawing != 0)
                     windowManagerLetGo();
-                if (previous == 3 && wmState == 1)
-                    Q_EMIT RestoredFromMinimised();
             } else if (change->atom == atoms.frameExtents) {
+                // The toolkit reads the frame from the published extents once it has taken in this
+                // event; before, it reads the window tree, and its margins do not tell which.
+                framePublished = change->state == XCB_PROPERTY_NEW_VALUE;
                 followFrameLater();
             }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto *reparent = static_cast<const xcb_reparent_notify_event_t *>(message);
+            if (withdrawing != 0 && isRootWindow(connection, reparent->parent))
+                windowManagerLetGo();
             break;
         }
         case XCB_MAP_NOTIFY:

@@ -7,10 +7,7 @@
 
 #include <QList>
 #include <QMargins>
-#include <QTimer>
 #include <QWidget>
-
-#include <cstdint>
 
 class QKeyEvent;
 
@@ -29,20 +26,23 @@ public:
     // not see it.
     bool PreviewKeyPress(QWidget *receiver, QKeyEvent *event);
 
-    // Shows or hides the window. The window counts as shown (isVisible) from the call on; a window
-    // shown again while the window manager is still withdrawing it reaches the screen once the
-    // window manager has let it go.
+    // Whether the window is shown as far as the program is concerned: from the call that shows it
+    // on, also while it waits to reach the screen (see setVisible).
+    bool Visible() const;
+
+    // Shows or hides the window. A window shown again while the window manager is still withdrawing
+    // it counts as shown (Visible) at once, and reaches the screen once the window manager has let
+    // it go.
     void setVisible(bool visible) override;
 
     // Centres the window's frame on the primary screen, now and again whenever the window manager
     // gives the frame another size, until the window is on the screen in the frame the window
-    // manager has published for it.
+    // manager has published for it (or, with a manager that publishes none, on the screen).
     void CentreOnScreen();
 
 Q_SIGNALS:
-    // The window manager has restored the window from minimised (its WM_STATE went from Iconic to
-    // Normal).
-    void RestoredFromMinimised();
+    // Visible() has changed.
+    void VisibleChanged(bool visible);
 
 protected:
     // Closing the application's main window ends the program; any other window only hides.
@@ -63,22 +63,21 @@ private:
     void followFrame();
     void placeFrame(const QMargins &frame);
     void windowManagerLetGo();
-    void showHeldWindow();
 
     bool dialogKey(QWidget *receiver, QKeyEvent *event);
     bool moveFocusByArrow(QWidget *from, bool forward);
     bool acceleratorAlone(QChar letter);
 
-    // Centring: whether it is still to follow the frame, and the frame it last centred.
+    // Centring: whether it is still to follow the frame, the frame it last centred, and whether the
+    // window manager has published the frame.
     bool centring = false;
     QMargins centredFrame{-1, -1, -1, -1};
+    bool framePublished = false;
 
-    // The window's WM_STATE as the window manager last set it (0 Withdrawn, 1 Normal, 3 Iconic),
-    // whether a window manager has ever managed the window, whether a hide is still to be confirmed by the
-    // window manager's letting the window go, and whether a show waits for that.
-    std::uint32_t wmState = 0;
+    // Whether a window manager has ever managed the window (set its WM_STATE), the native window
+    // whose hide the window manager has still to carry out (0 for none), and whether a show waits
+    // for that.
     bool windowManaged = false;
-    bool withdrawing = false;
+    WId withdrawing = 0;
     bool showHeld = false;
-    QTimer withdrawalTimeout;
 };

@@ -428,7 +428,7 @@ void TMainForm1::Help1Click(QObject *)
 {
     if (!HelpForm1)
         return;
-    HelpForm1->setVisible(!HelpForm1->isVisible());
+    HelpForm1->setVisible(!HelpForm1->Visible());
     // The user goes on in this window, on the control that had the focus.
     if (!isActiveWindow()) {
         if (!isVisible() || !isEnabled())
@@ -445,7 +445,7 @@ void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
 
 void TMainForm1::Timer1Timer(QObject *)
 {
-    Help1->setChecked(HelpForm1 && HelpForm1->isVisible());
+    Help1->setChecked(HelpForm1 && HelpForm1->Visible());
     English1->setChecked(Language == LanguageEnglish);
     Finnish1->setChecked(Language == LanguageFinnish);
 }
@@ -529,7 +529,7 @@ void TMainForm1::changeEvent(QEvent *event)
     TForm::changeEvent(event);
     // Minimising the main window minimises the whole program: a shown help window goes down with
     // it and comes back with it. It stays shown all the while.
-    if (event->type() != QEvent::WindowStateChange || !HelpForm1 || !HelpForm1->isVisible())
+    if (event->type() != QEvent::WindowStateChange || !HelpForm1 || !HelpForm1->Visible())
         return;
     const bool minimised = windowState() & Qt::WindowMinimized;
     const bool helpMinimised = HelpForm1->windowState() & Qt::WindowMinimized;
@@ -538,14 +538,12 @@ void TMainForm1::changeEvent(QEvent *event)
     } else if (!minimised && helpMinimised) {
         // Clearing the state maps the window again, which restores it where the window manager
         // unmaps minimised windows. One that keeps them mapped (mutter) restores a window only on
-        // a request to activate it. Either may give the help window the keyboard: the main window
-        // takes it back once the window manager has restored the help window.
-        connect(
-            HelpForm1, &TForm::RestoredFromMinimised, this, [this] { activateWindow(); },
-            Qt::SingleShotConnection);
+        // a request to activate it. Either may give the help window the keyboard: the request to
+        // activate this window, which the window manager takes after those, gives it back.
         HelpForm1->setWindowState(HelpForm1->windowState() & ~Qt::WindowMinimized);
         const QWindow *help = HelpForm1->windowHandle();
         if (help && help->isExposed())
             HelpForm1->activateWindow();
+        activateWindow();
     }
 }

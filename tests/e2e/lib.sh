@@ -164,8 +164,9 @@ wait_exit() {
 # ---------------------------------------------------------------------------------------------
 # Display and window manager
 
-# start_display [openbox|kwin|mutter]: starts Xvfb on a free display (the server picks it:
-# -displayfd) and the window manager (openbox unless named) on it, and exports DISPLAY. Returns once
+# start_display [openbox|kwin|mutter|none]: starts Xvfb on a free display (the server picks it:
+# -displayfd) and the window manager (openbox unless named; none for a bare server) on it, and
+# exports DISPLAY. Returns once
 # the window manager manages the screen. KWin (X11, with its stock Breeze decoration) and mutter
 # (GNOME's, as an X11 window manager) run on a private session bus of their own.
 start_display() {
@@ -188,10 +189,21 @@ start_display() {
 
     mkdir -p "$E2E_TMP/wm-config" "$E2E_TMP/runtime" "$E2E_TMP/home"
     chmod 700 "$E2E_TMP/runtime"
+    start_window_manager "$wm"
+}
+
+# start_window_manager openbox|kwin|mutter|none: starts the window manager on DISPLAY and returns
+# once it manages the screen.
+start_window_manager() {
+    local wm=$1
     # A private configuration and home directory, so that the window manager runs with its stock
     # settings and writes nothing of the user's.
     local command wm_bus=
     case $wm in
+    none)
+        # A bare X server, no window manager: one may be started later with start_window_manager.
+        return 0
+        ;;
     openbox) command=(openbox --sm-disable) ;;
     kwin) command=(kwin_x11 --replace) ;;
     mutter) command=(mutter --x11 --replace --sm-disable) ;;

@@ -59,6 +59,47 @@ if [ "$driver_status" -ne 0 ]; then
     grep -q '^FAIL:' "$driver_out" || fail "the accessibility driver ended with status $driver_status"
 fi
 
+# --- A screen reader hears one "shown" for one show -----------------------------------------------
+# The help window is hidden and shown again while the window manager stands still: the program holds
+# the show until the window manager has let the window go, and a screen reader hears "hidden" once
+# and "shown" once, when the window reaches the screen. A last F1 marks the end: its "hidden" comes
+# after everything before it. The program speaks Finnish by now: Copy is Alt+K ("&Kopioi").
+copied_with_alt_k() {
+    set_clipboard_text "barrier"
+    key alt+k
+    wait_until 5 clipboard_is_not "barrier"
+}
+showing_log="$E2E_TMP/showing.log"
+"$PYTHON" -c '
+import pyatspi
+def heard(event):
+    if event.source is not None and event.source.name == "Tavrin Help" and event.source.getRole() == pyatspi.ROLE_FRAME:
+        print("shown" if event.detail1 else "hidden", flush=True)
+pyatspi.Registry.registerEventListener(heard, "object:state-changed:showing")
+print("listening", flush=True)
+pyatspi.Registry.start()
+' >"$showing_log" 2>"$E2E_TMP/showing.err" &
+E2E_PIDS+=("$!")
+wait_until 10 grep -qx listening "$showing_log" || fail "the accessibility listener did not start: $(cat "$E2E_TMP/showing.err")"
+activate "$MAIN_WIN"
+HELP_WIN=$(wait_window "Tavrin Help" 5) || {
+    key F1
+    HELP_WIN=$(wait_window "Tavrin Help" 5)
+} || fatal "the help window is not shown"
+copied_with_alt_k || fail "the main window does not answer its keys"
+: >"$showing_log"
+kill -STOP "$WM_PID"
+key F1 F1
+copied_with_alt_k || fail "the main window did not copy while the window manager stood still"
+kill -CONT "$WM_PID"
+wait_until 5 wm_state_is "$HELP_WIN" Normal || fail "the help window did not come back"
+wait_until 5 is_viewable "$HELP_WIN"
+key F1
+wait_until 10 grep -qx hidden <(tail -n 1 "$showing_log")
+heard=$(tr '\n' ' ' <"$showing_log")
+assert_eq "hidden and shown again while the window manager stood still: a screen reader heard" \
+    "hidden shown hidden " "$heard"
+
 assert_true "the program still runs" is_running "$TAVRIN_PID"
 key Escape
 assert_true "Esc still closes the main window" wait_exit "$TAVRIN_PID" 5

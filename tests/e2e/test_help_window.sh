@@ -74,11 +74,11 @@ key F1
 check_shown "F1 after closing the help window"
 
 # --- A window manager slow to let the window go ------------------------------------------------
-# Hidden and shown again while the window manager stands still (stopped for a second), the help
-# window counts as shown at once and waits for the window manager: once it has withdrawn the window,
-# the window is shown once. The program sends nothing more of its own while it waits, however long
-# that is: the window manager sees one hide and one show, and the window's WM_STATE goes from
-# Normal to withdrawn and back to Normal once.
+# Hidden and shown again while the window manager stands still, the help window counts as shown at
+# once and waits for the window manager: once it has withdrawn the window, the window is shown once.
+# The program has no time limit of its own for that wait and sends nothing more while it waits,
+# however long that is (here three seconds): the window manager sees one hide and one show, and the
+# window's WM_STATE goes from Normal to withdrawn and back to Normal once.
 wm_state_log="$E2E_TMP/help-wm-state.log"
 xprop -spy -id "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
 E2E_PIDS+=("$!")
@@ -88,7 +88,8 @@ copy_barrier || fail "the main window does not answer its keys"
 kill -STOP "$WM_PID"
 key F1 F1
 copy_barrier || fail "the main window did not copy while the window manager stood still"
-sleep 1
+sleep 3
+assert_true "while the window manager stands still the help window is not on the screen" not_viewable "$HELP_WIN"
 kill -CONT "$WM_PID"
 assert_true "shown again while the window manager stood still: the help window is on the screen once it goes on" \
     wait_until 5 help_on_screen

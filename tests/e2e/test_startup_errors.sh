@@ -123,7 +123,7 @@ fi
 # the dynamic loader (status 127), the toolkit's static initialisation before main (an uncaught
 # std::bad_alloc, so SIGABRT), a library thread that overflows its stack (SIGSEGV). Those end by
 # their signal like any crash and are named as such below; a crash while the program's own start
-# runs adds its one line saying so. Running that close to the limit, the program may still run
+# runs adds its one line saying so. Any other end by a signal fails. Running that close to the limit, the program may still run
 # out of memory once started; that is no longer its start, and is not judged here.
 if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
     echo "skipped: memory limits in a sanitizer build, which reserves far more address space"
@@ -160,9 +160,13 @@ else
         elif [ "$EXIT_CODE" -ge 128 ]; then
             crashed=$((crashed + 1))
             signal=$(signal_name $((EXIT_CODE - 128)))
-            if [ "$own_lines" -eq 0 ]; then
-                echo "$megabytes MB: ended by SIG$signal inside the libraries, before the program could say anything:" \
-                    "$(tail -n 1 "$TAVRIN_ERR")"
+            if [ "$own_lines" -eq 0 ] && [ "$signal" = ABRT ] &&
+                grep -q "terminate called after throwing an instance of 'std::bad_alloc'" "$TAVRIN_ERR"; then
+                echo "$megabytes MB: ended by SIGABRT: the toolkit's set-up before the program ran threw std::bad_alloc"
+            elif [ "$own_lines" -eq 0 ] && [ "$signal" = SEGV ] && [ ! -s "$TAVRIN_ERR" ]; then
+                # The program's own crash line is written by a handler that runs on the crashing
+                # thread's stack: a thread whose stack overflowed gets no line.
+                echo "$megabytes MB: ended by SIGSEGV with no line: a library thread overran its stack"
             elif [ "$own_lines" -eq 1 ] && grep -qxE "tavrin: crashed while starting \\(signal $((EXIT_CODE - 128)): .*\\)" "$TAVRIN_ERR"; then
                 echo "$megabytes MB: ended by SIG$signal while starting: $(grep '^tavrin: ' "$TAVRIN_ERR")"
             else
