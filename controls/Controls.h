@@ -73,7 +73,9 @@ protected:
 private:
     void userChangedText();
     void pasteFrom(QClipboard::Mode mode);
-    void startUndoStep();
+    // Runs an edit as an undo step of its own, as the toolkit's paste and its edit menu's Delete.
+    void asOwnUndoStep(const std::function<void()> &edit);
+    void closeUndoStep(int reported);
     // How many UTF-16 units an insertion that replaces the selection may bring.
     qsizetype room() const;
     QString entered(const QString &text, qsizetype room) const;
