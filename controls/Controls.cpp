@@ -75,15 +75,12 @@ public:
     State validate(QString &input, int &pos) const override
     {
         // What came in ends at the cursor; the text after it was in the box before. A text that
-        // passes keeps its cursor as it is, even where Qt's redo left it past the end.
+        // keeps its length keeps its cursor, even where Qt's redo left it past the end.
         const QString before = entering(input.left(pos), input.size(), upperCase);
-        const QString after = entering(input.mid(pos), input.size(), upperCase);
-        if (before.size() + after.size() != input.size()) {
-            input = before + after;
+        const QString cleaned = before + entering(input.mid(pos), input.size(), upperCase);
+        if (cleaned.size() != input.size())
             pos = int(before.size());
-        } else if (upperCase) {
-            input = before + after;
-        }
+        input = cleaned;
         return Acceptable;
     }
 
@@ -119,11 +116,6 @@ qsizetype TEdit::room() const
     return maxLength() - text().size() + selectedText().size();
 }
 
-QString TEdit::entered(const QString &text, qsizetype room) const
-{
-    return entering(text, room, upperCase);
-}
-
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste)) {
@@ -144,7 +136,7 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         (typed.front().category() == QChar::Other_Format ||
          (modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier)));
     if (types && !isReadOnly()) {
-        const QString text = entered(typed, room());
+        const QString text = entering(typed, room(), upperCase);
         if (text != typed) {
             // A key whose text does not fit whole types nothing, as at a full box.
             QKeyEvent key(event->type(), event->key(), modifiers, event->nativeScanCode(),
@@ -163,7 +155,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty() && !isReadOnly()) {
-        const QString text = entered(commit, room() + event->replacementLength());
+        const QString text = entering(commit, room() + event->replacementLength(), upperCase);
         if (text != commit) {
             QInputMethodEvent changed(event->preeditString(), event->attributes());
             changed.setCommitString(text, event->replacementStart(), event->replacementLength());
@@ -185,7 +177,7 @@ void TEdit::dropEvent(QDropEvent *event)
         return;
     }
     const QString dropped = data->text();
-    const QString text = entered(dropped, maxLength() - this->text().size());
+    const QString text = entering(dropped, maxLength() - this->text().size(), upperCase);
     if (text == dropped) {
         QLineEdit::dropEvent(event);
         return;
@@ -269,7 +261,7 @@ void TEdit::pasteFrom(QClipboard::Mode mode)
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data || !data->formats().contains(QLatin1String("text/plain")))
         return;
-    const QString text = entered(data->text(), room());
+    const QString text = entering(data->text(), room(), upperCase);
     if (text.isEmpty())
         return;
     // A paste is an undo step of its own, as the toolkit's. Replacing a selection starts one.

@@ -78,7 +78,6 @@ private:
     void closeUndoStep(int reported);
     // How many UTF-16 units an insertion that replaces the selection may bring.
     qsizetype room() const;
-    QString entered(const QString &text, qsizetype room) const;
 
     bool settingText = false;
     bool upperCase = false;
