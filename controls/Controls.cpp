@@ -27,43 +27,46 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-// C0 and C1 control characters and DEL: nothing a box shows or a colour code holds. Format
-// characters, such as the joiner inside an emoji, stay.
-bool isControl(QChar c)
+// How many UTF-16 units the character at `i` has when a box takes it, 0 when it does not. The rule
+// is Qt's own for what a key may type (QInputControl::isAcceptableInput, which Qt keeps private): a
+// printable character, a format character (such as the joiner inside an emoji or a direction
+// mark), a private-use character, or a whole surrogate pair. Control characters, halves of a pair
+// and unassigned code points are not taken.
+qsizetype takenAt(const QString &text, qsizetype i)
 {
-    return c.category() == QChar::Other_Control;
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 0;
+    return c.isPrint() || c.category() == QChar::Other_Format || c.category() == QChar::Other_PrivateUse ? 1
+                                                                                                         : 0;
 }
 
-// Letter by letter, so that the text keeps its length.
-void upperCaseEach(QString &text)
-{
-    for (QChar &c : text)
-        c = c.toUpper();
-}
-
-// What a box takes of a text typed, committed by an input method, pasted or dropped into it: the
-// first line, without control characters, in upper case when the box asks for it, and no longer
-// than `room` UTF-16 units, cut before a character rather than inside it.
+// The boxes' one entry rule, for every way text comes in (a key, an input method's commit, a paste,
+// a drop, and the program's own setText and insert through the validator): the first line, of the
+// characters a key could type, letter by letter in upper case when the box asks for it, and whole
+// characters up to `room` UTF-16 units.
 QString entering(const QString &text, qsizetype room, bool upperCase)
 {
-    QString entered = text.left(std::find_if(text.cbegin(), text.cend(), isLineBreak) - text.cbegin());
-    entered.removeIf(isControl);
-    if (upperCase)
-        upperCaseEach(entered);
-    if (entered.size() > room) {
-        room = std::max<qsizetype>(room, 0);
-        if (room > 0 && entered[room - 1].isHighSurrogate() && entered[room].isLowSurrogate())
-            --room;
-        entered.truncate(room);
+    QString entered;
+    entered.reserve(text.size()); // never null: a drop of nothing is still a drop
+    for (qsizetype i = 0; i < text.size() && !isLineBreak(text[i]);) {
+        const qsizetype taken = takenAt(text, i);
+        const qsizetype size = std::max<qsizetype>(taken, 1);
+        if (taken > 0) {
+            if (entered.size() + size > room)
+                break;
+            for (qsizetype j = i; j < i + size; ++j)
+                entered += upperCase ? text[j].toUpper() : text[j];
+        }
+        i += size;
     }
     return entered;
 }
 
-// The same rules for every other way a text gets into a box (the program's SetText, the box's
-// insert(), an assistive tool): the box only ever holds whole characters of one line, without
-// control characters. The ways a user enters text are cleaned before they reach the box, so that
-// this never changes what they bring: a validator that rewrites the text resets the box's undo
-// history.
+// The entry rule for every way in that does not pass through the box's own handlers (the program's
+// setText and insert, an assistive tool). The ways a user enters text are cleaned before they reach
+// the box, so that this never changes what they bring: a validator that rewrites the text resets the
+// box's undo history.
 class BoxValidator : public QValidator
 {
 public:
@@ -71,33 +74,13 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
-        // The text before the insertion had no line break, so the first one belongs to the
-        // inserted text, which ends at the cursor.
-        const auto lineBreak = std::find_if(input.cbegin(), input.cend(), isLineBreak) - input.cbegin();
-        if (lineBreak < input.size()) {
-            if (pos > lineBreak) {
-                input.remove(lineBreak, pos - lineBreak);
-                pos = int(lineBreak);
-            }
-            input.removeIf(isLineBreak);
-        }
-        for (qsizetype i = 0; i < input.size();) {
-            const bool pair =
-                input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
-            if (pair) {
-                i += 2;
-            } else if (input[i].isSurrogate() || isControl(input[i])) {
-                // A half without its partner (the length limit counts UTF-16 units, and can cut an
-                // emoji in two) would show as "?" wherever the text goes.
-                input.remove(i, 1);
-                if (pos > i)
-                    --pos;
-            } else {
-                ++i;
-            }
-        }
-        if (upperCase)
-            upperCaseEach(input);
+        // What came in ends at the cursor; the text after it was in the box before. A text that
+        // keeps its length keeps its cursor, even where Qt's redo left it past the end.
+        const QString before = entering(input.left(pos), input.size(), upperCase);
+        const QString cleaned = before + entering(input.mid(pos), input.size(), upperCase);
+        if (cleaned.size() != input.size())
+            pos = int(before.size());
+        input = cleaned;
         return Acceptable;
     }
 
@@ -133,25 +116,30 @@ qsizetype TEdit::room() const
     return maxLength() - text().size() + selectedText().size();
 }
 
-QString TEdit::entered(const QString &text, qsizetype room) const
-{
-    return entering(text, room, upperCase);
-}
-
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste)) {
+        // Qt's key map: Ctrl+Shift+Insert is a paste key only under the X11 rules, and there it
+        // pastes the primary selection.
+        const bool selection =
+            event->key() == Qt::Key_Insert && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
         event->accept();
-        pasteFrom(QClipboard::Clipboard);
+        pasteFrom(selection ? QClipboard::Selection : QClipboard::Clipboard);
         return;
     }
-    // A key that types text (the box ignores a key whose text starts with a control character)
-    // types it as the box takes it.
+    // Qt types a key's text when its first character passes the entry rule, unless only Ctrl or
+    // Ctrl+Shift is held (AltGr types); a format character types with any modifiers.
     const QString typed = event->text();
-    if (!typed.isEmpty() && typed.front().isPrint() && !isReadOnly()) {
-        const QString text = entered(typed, room());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool types =
+        !typed.isEmpty() && takenAt(typed, 0) > 0 &&
+        (typed.front().category() == QChar::Other_Format ||
+         (modifiers != Qt::ControlModifier && modifiers != (Qt::ControlModifier | Qt::ShiftModifier)));
+    if (types && !isReadOnly()) {
+        const QString text = entering(typed, room(), upperCase);
         if (text != typed) {
-            QKeyEvent key(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+            // A key whose text does not fit whole types nothing, as at a full box.
+            QKeyEvent key(event->type(), event->key(), modifiers, event->nativeScanCode(),
                           event->nativeVirtualKey(), event->nativeModifiers(), text, event->isAutoRepeat(),
                           quint16(event->count()), event->device());
             if (!text.isEmpty())
@@ -167,7 +155,7 @@ void TEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString commit = event->commitString();
     if (!commit.isEmpty() && !isReadOnly()) {
-        const QString text = entered(commit, room() + event->replacementLength());
+        const QString text = entering(commit, room() + event->replacementLength(), upperCase);
         if (text != commit) {
             QInputMethodEvent changed(event->preeditString(), event->attributes());
             changed.setCommitString(text, event->replacementStart(), event->replacementLength());
@@ -189,7 +177,7 @@ void TEdit::dropEvent(QDropEvent *event)
         return;
     }
     const QString dropped = data->text();
-    const QString text = entered(dropped, maxLength() - this->text().size());
+    const QString text = entering(dropped, maxLength() - this->text().size(), upperCase);
     if (text == dropped) {
         QLineEdit::dropEvent(event);
         return;
@@ -206,6 +194,7 @@ void TEdit::dropEvent(QDropEvent *event)
 
 void TEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    // Qt's middle button: the primary selection replaces nothing, it goes in at the click.
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         event->accept();
         if (!isReadOnly()) {
@@ -247,7 +236,13 @@ void TEdit::contextMenuEvent(QContextMenuEvent *event)
     add("&Copy", QKeySequence::Copy, "edit-copy", selected, &QLineEdit::copy);
     if (writable) {
         add("&Paste", QKeySequence::Paste, "edit-paste", true, [this] { pasteFrom(QClipboard::Clipboard); });
-        add("Delete", QKeySequence::UnknownKey, "edit-delete", selected, &QLineEdit::del);
+        // As the toolkit's item: it ends an input method's composition and is an undo step of its
+        // own.
+        add("Delete", QKeySequence::UnknownKey, "edit-delete", selected, [this] {
+            if (hasFocus())
+                QGuiApplication::inputMethod()->reset();
+            asOwnUndoStep([this] { del(); });
+        });
     }
     menu->addSeparator();
     add("Select All", QKeySequence::SelectAll, "edit-select-all",
@@ -266,24 +261,43 @@ void TEdit::pasteFrom(QClipboard::Mode mode)
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
     if (!data || !data->formats().contains(QLatin1String("text/plain")))
         return;
-    const QString text = entered(data->text(), room());
+    const QString text = entering(data->text(), room(), upperCase);
     if (text.isEmpty())
         return;
-    // A paste is one step of the box's undo history, as in any text box: the box starts a new step
-    // whenever its cursor moves (and when it replaces a selection).
-    startUndoStep();
-    insert(text);
-    startUndoStep();
+    // A paste is an undo step of its own, as the toolkit's. Replacing a selection starts one.
+    if (!hasSelectedText())
+        closeUndoStep(cursorPosition());
+    asOwnUndoStep([&] { insert(text); });
 }
 
-void TEdit::startUndoStep()
+void TEdit::asOwnUndoStep(const std::function<void()> &edit)
 {
-    if (hasSelectedText())
+    // Qt reports the caret's move after the text's change: while the change is reported, the caret
+    // is last reported where it stood before the edit.
+    const int reported = cursorPosition();
+    const QMetaObject::Connection closing = connect(
+        this, &QLineEdit::textChanged, this, [this, reported] { closeUndoStep(reported); },
+        Qt::SingleShotConnection);
+    edit();
+    disconnect(closing);
+}
+
+void TEdit::closeUndoStep(int reported)
+{
+    // QLineEdit has no public call that only closes an undo step: it closes one whenever its caret
+    // moves, and clear() closes one. A move to where the caret was last reported is not reported
+    // again, so within an edit the caret goes there and back with only the edit's own move
+    // reported; an empty box is cleared; elsewhere the caret moves one place and back, which is
+    // reported as two moves.
+    if (!isUndoAvailable())
         return;
     const int at = cursorPosition();
-    const int away = at > 0 ? at - 1 : at + 1;
-    if (away > text().size())
+    const int size = int(text().size());
+    if (size == 0) {
+        clear();
         return;
+    }
+    const int away = reported != at && reported <= size ? reported : at > 0 ? at - 1 : at + 1;
     setCursorPosition(away);
     setCursorPosition(at);
 }

@@ -27,8 +27,9 @@ QFont ClassicFont();
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
 // A single-line text box. Whatever the user types, an input method commits, a paste or a drop
-// brings goes in as its first line, without control characters (and in upper case, when asked
-// for), and up to the length limit without splitting a character.
+// brings goes in as its first line, of the characters the toolkit lets a key type (no control
+// characters), in upper case when asked for, and up to the length limit without splitting a
+// character. Everything else is the toolkit's own: its keys, undo steps, menu items and caret.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -64,19 +65,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // Pasting (Ctrl+V, Shift+Insert, the middle button, the edit menu's Paste) asks the
-    // clipboard's owner once what it offers before it asks for the text, and a paste that brings
-    // no text leaves the box as it was. Each paste is one undo step.
+    // Pasting (Ctrl+V, Shift+Insert, the edit menu's Paste; Ctrl+Shift+Insert and the middle
+    // button from the primary selection) asks the clipboard's owner once what it offers before it
+    // asks for the text, and a paste that brings no text leaves the box as it was. Each paste is one
+    // undo step.
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void userChangedText();
     void pasteFrom(QClipboard::Mode mode);
-    void startUndoStep();
+    // Runs an edit as an undo step of its own, as the toolkit's paste and its edit menu's Delete.
+    void asOwnUndoStep(const std::function<void()> &edit);
+    void closeUndoStep(int reported);
     // How many UTF-16 units an insertion that replaces the selection may bring.
     qsizetype room() const;
-    QString entered(const QString &text, qsizetype room) const;
 
     bool settingText = false;
     bool upperCase = false;

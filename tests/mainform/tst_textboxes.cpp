@@ -267,6 +267,9 @@ void tst_TextBoxes::entriesAreCleaned_data()
         {"an emoji with a joiner stays whole", "EditR", QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB"),
          QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB"),
          QString::fromUtf16(u"\U0001F469\u200D\U0001F4BB")},
+        // What a key may type, by Qt's rule: a private-use character, not an unassigned one.
+        {"private use stays, unassigned goes", "EditR", QString::fromUtf16(u"1\uE000\u03782"),
+         QString::fromUtf16(u"1\uE0002"), QString::fromUtf16(u"1\uE0002")},
     };
     for (const auto &[entry, how] : Entries) {
         for (const Case &c : cases)
