@@ -113,6 +113,21 @@ void THelpForm1::resizeEvent(QResizeEvent *event)
     Dispatch([this] { FormResize(this); });
 }
 
+// Every showing and hiding passes here: the program's own, the close box, F1 in this window, the
+// window manager's close. (Minimising and restoring come too, and change nothing that isVisible()
+// tells.)
+void THelpForm1::showEvent(QShowEvent *event)
+{
+    TForm::showEvent(event);
+    Q_EMIT VisibleChanged();
+}
+
+void THelpForm1::hideEvent(QHideEvent *event)
+{
+    TForm::hideEvent(event);
+    Q_EMIT VisibleChanged();
+}
+
 void THelpForm1::FormResize(QObject *)
 {
     Memo->setGeometry(MemoLeft, 0, std::max(0, width() - MemoLeft), height());

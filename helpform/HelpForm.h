@@ -30,8 +30,14 @@ public:
     // The rectangle, in the memo's own coordinates, in which its text is laid out.
     QRect FormattingRect() const { return formattingRect; }
 
+Q_SIGNALS:
+    // The window was shown or hidden, in whatever way: after it, isVisible() tells which.
+    void VisibleChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *accessibleTarget(AccessibleTarget target) const;
