@@ -8,11 +8,14 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 # run_alone <stdout file> <stderr file> <env arguments...> -- <program arguments...>: runs the
-# program in the foreground with only the given environment (and PATH, HOME), no display at all
-# unless named; sets RUN_STATUS.
+# program in the foreground with only the given environment (and PATH, HOME, a sanitizer build's
+# settings), no display at all unless named; sets RUN_STATUS.
 run_alone() {
-    local out=$1 err=$2 environment=()
+    local out=$1 err=$2 environment=() name
     shift 2
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -z "${!name:-}" ] || environment+=("$name=${!name}")
+    done
     while [ $# -gt 0 ] && [ "$1" != -- ]; do
         environment+=("$1")
         shift
