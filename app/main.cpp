@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tavrin: an always-on-top colour picker for people who write HTML by hand.
+#include "CommandLine.h"
 #include "Platform.h"
 #include "StartupGuard.h"
 
@@ -7,11 +8,14 @@
 #include <Controls.h>
 #include <ErrorDisplay.h>
 #include <HelpForm.h>
+#include <Language.h>
 #include <MainForm.h>
 #include <Resources.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -58,10 +62,35 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
+// Writes a text on a stream and flushes it; false when it could not be written.
+bool writeAll(const QString &text, std::FILE *stream)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size()) &&
+           std::fflush(stream) == 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // The command line is read before anything connects to a display: --help and --version answer
+    // without one, in the language the program would start in, and a bad argument opens no window.
+    const CommandLine commandLine =
+        ParseCommandLine(ArgumentsOf(argc, argv),
+                         IsFinnishLanguageId(SystemDefaultLanguageId()) ? LanguageFinnish : LanguageEnglish,
+                         QStringLiteral(TAVRIN_VERSION));
+    switch (commandLine.action) {
+    case CommandLine::Run:
+        break;
+    case CommandLine::ShowHelp:
+    case CommandLine::ShowVersion:
+        return writeAll(commandLine.output, stdout) ? 0 : 1;
+    case CommandLine::Fail:
+        writeAll(commandLine.output, stderr);
+        return 1;
+    }
+
     if (const QByteArray platform = PreferredPlatform(CurrentPlatformEnvironment()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     GuardStartup();
@@ -102,9 +131,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(ProgramIcon());
     TApplication::SetTitle(QStringLiteral("Tavrin"));
 
+    QString finalCode;
     try {
         TMainForm1 mainForm;
         MainForm1 = &mainForm;
+        if (commandLine.colour.valid)
+            mainForm.SetColour(commandLine.colour.red, commandLine.colour.green, commandLine.colour.blue);
         application.SetMainForm(&mainForm);
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
@@ -112,9 +144,16 @@ int main(int argc, char *argv[])
         // Started: from here on, a crash is a crash like any other program's.
         EndStartupGuard();
         application.exec();
+        // Closed by the user (Close, Esc, the window manager), not ended by a signal.
+        if (commandLine.print && !application.EndedBySignal())
+            finalCode = FormatHTMLCode(mainForm.GetColour()) + u'\n';
     } catch (...) {
         EndStartupGuard();
         ShowCurrentException();
+    }
+    if (!finalCode.isEmpty() && !writeAll(finalCode, stdout)) {
+        std::fprintf(stderr, "tavrin: cannot write the colour's code: %s\n", std::strerror(errno));
+        return 1;
     }
     return 0;
 }

@@ -26,7 +26,10 @@ public:
     // SIGTERM, SIGINT and SIGHUP end the event loop as closing the main window does, so that the
     // program leaves through its normal return (and hands the clipboard over) instead of dying.
     void QuitOnTerminationSignals();
+    // Whether the event loop ended on such a signal rather than on the main window's closing.
+    bool EndedBySignal() const { return endedBySignal; }
 
 private:
     QWidget *mainForm = nullptr;
+    bool endedBySignal = false;
 };

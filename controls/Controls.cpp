@@ -512,19 +512,17 @@ void TImage::paintEvent(QPaintEvent *)
     picture.paint(&painter, rect(), Qt::AlignCenter);
 }
 
-TTimer::TTimer(QObject *parent, int intervalMs) : QObject(parent)
-{
-    timer.setInterval(intervalMs);
-    connect(&timer, &QTimer::timeout, this, [this] {
-        if (onTimer)
-            Dispatch([this] { onTimer(this); });
-    });
-}
+TTimer::TTimer(QObject *parent) : QObject(parent) {}
 
 void TTimer::SetOnTimer(TNotifyEvent handler)
 {
     onTimer = std::move(handler);
-    timer.start();
+}
+
+void TTimer::Tick()
+{
+    if (onTimer)
+        Dispatch([this] { onTimer(this); });
 }
 
 QFont ClassicFont()

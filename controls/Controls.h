@@ -193,18 +193,21 @@ private:
     QIcon picture;
 };
 
-// A timer whose ticks run OnTimer under the error display. Ticks never pile up.
+// The program's timer, without a clock: it ticks when an event that changes what its handler looks
+// after asks it to (Tick), at once and under the error display, and never wakes the program by
+// itself while nothing happens.
 class TTimer : public QObject
 {
     Q_OBJECT
 
 public:
-    TTimer(QObject *parent, int intervalMs);
+    explicit TTimer(QObject *parent);
 
-    // Binding the tick handler starts the timer.
     void SetOnTimer(TNotifyEvent handler);
+
+    // Runs the tick handler now, as one tick.
+    void Tick();
 
 private:
     TNotifyEvent onTimer;
-    QTimer timer;
 };

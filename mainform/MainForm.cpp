@@ -156,7 +156,7 @@ void TMainForm1::buildLayout()
     Panel2->setFocusPolicy(Qt::NoFocus);
     CloseButton->setFocus();
 
-    Timer1 = new TTimer(this, 100);
+    Timer1 = new TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
     applyAccessibleTexts(LanguageEnglish);
@@ -286,6 +286,8 @@ void TMainForm1::bindEvents()
     bind(Help1, &TMainForm1::Help1Click);
 
     Timer1->SetOnTimer([this](QObject *sender) { Timer1Timer(sender); });
+    // The marks are brought up to date whenever they can next be seen, before the menu shows.
+    connect(PopupMenu, &QMenu::aboutToShow, Timer1, &TTimer::Tick);
 }
 
 // Colour synchronisation. The colour lives in the texts of the three component boxes; sliders,
@@ -429,6 +431,7 @@ void TMainForm1::Help1Click(QObject *)
     if (!HelpForm1)
         return;
     HelpForm1->setVisible(!HelpForm1->Visible());
+    Timer1->Tick();
     // The user goes on in this window, on the control that had the focus.
     if (!isActiveWindow()) {
         if (!isVisible() || !isEnabled())
@@ -443,8 +446,13 @@ void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
         Help1Click(nullptr);
 }
 
+// The timer ticks on each event that can change a mark: the help window shown or hidden (by this
+// window, or by its own close box or F1), the language switched, and the menu about to open. From
+// its first tick on it follows the help window's own showing and hiding.
 void TMainForm1::Timer1Timer(QObject *)
 {
+    if (HelpForm1)
+        connect(HelpForm1, &TForm::VisibleChanged, Timer1, &TTimer::Tick, Qt::UniqueConnection);
     Help1->setChecked(HelpForm1 && HelpForm1->Visible());
     English1->setChecked(Language == LanguageEnglish);
     Finnish1->setChecked(Language == LanguageFinnish);
@@ -511,6 +519,7 @@ void TMainForm1::switchLanguage(int language)
     UseToolkitTranslation(language);
     if (HelpForm1)
         HelpForm1->SetHelpText();
+    Timer1->Tick();
 }
 
 // Placement: centred on the primary screen at the first showing only.

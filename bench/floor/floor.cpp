@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up time, memory and idle CPU: the least a Qt Widgets program of Tavrin's
 // shape can cost. One fixed-size, stay-on-top window of 267 by 171 pixels with the same kinds and
-// numbers of controls at about the same places, a pop-up menu of 13 items, a 100 ms timer that
-// does nothing, and a hidden second window with a read-only text box and a 32 by 32 picture.
-// Nothing else: no translations, no fonts of its own, no window icon, no event handling.
+// numbers of controls at about the same places, a pop-up menu of 13 items, and a hidden second
+// window with a read-only text box and a 32 by 32 picture. Nothing else: no timer, no
+// translations, no fonts of its own, no window icon, no event handling. Idle, it is asleep.
 // Run: build-bench/bench/tavrin_floor (bench/startup measures it beside Tavrin).
 #include <QApplication>
 #include <QFrame>
@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTextEdit>
-#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -78,10 +77,6 @@ int main(int argc, char *argv[])
     auto *dropdown = new QPushButton(panel);
     dropdown->setGeometry(236, 140, 25, 24);
     dropdown->setMenu(menu);
-
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [] {});
-    timer.start(100);
 
     QWidget second;
     second.setWindowTitle(QStringLiteral("Floor Help"));

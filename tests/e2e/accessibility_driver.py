@@ -154,6 +154,11 @@ def menu_items(menu):
     return [item for item in children(menu) if item.getRole() in ITEM_ROLES]
 
 
+def checked_items(menu):
+    """The captions of the menu's items that a screen reader is told are checked, read at once."""
+    return [item.name for item in menu_items(menu) if has_state(item, pyatspi.STATE_CHECKED)]
+
+
 def choose(menu, caption, what):
     """Presses the menu item with this caption; passes when the menu then closes."""
     item = next((i for i in menu_items(menu) if i.name == caption), None)
@@ -250,8 +255,21 @@ def main():
     menu = open_menu(button, "Finnish menu")
     captions = [item.name for item in menu_items(menu)]
     check("the menu items are in Finnish", captions == FINNISH_ITEMS, f"items {captions}")
+    marked = checked_items(menu)
+    check("as the menu opens, only \"Suomeksi\" is checked", marked == ["Suomeksi"], f"checked {marked}")
     choose(menu, "Ohje", "Finnish menu")
     check("Ohje shows the help window", wait_for(lambda: has_state(help_window, pyatspi.STATE_SHOWING)))
+    menu = open_menu(button, "menu with help shown")
+    marked = checked_items(menu)
+    check("as the menu opens, \"Suomeksi\" and \"Ohje\" are checked", marked == ["Suomeksi", "Ohje"],
+          f"checked {marked}")
+    choose(menu, "Ohje", "menu with help shown")
+    check("Ohje hides the help window", wait_for(lambda: not has_state(help_window, pyatspi.STATE_SHOWING)))
+    menu = open_menu(button, "menu with help hidden")
+    marked = checked_items(menu)
+    check("as the menu opens again, only \"Suomeksi\" is checked", marked == ["Suomeksi"], f"checked {marked}")
+    choose(menu, "Ohje", "menu with help hidden")
+    check("Ohje shows the help window again", wait_for(lambda: has_state(help_window, pyatspi.STATE_SHOWING)))
     memo = find(help_window, lambda acc: acc.getRole() == pyatspi.ROLE_TEXT)
     check("the help text is named in Finnish", memo is not None and memo.name == "Ohjeteksti",
           f"name {memo.name if memo else None!r}")

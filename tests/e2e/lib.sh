@@ -40,6 +40,8 @@ WM_PID=
 E2E_DISPLAY_FIRST=0
 TAVRIN_RUN=0
 TAVRIN_LAUNCHER=() # a command that start_tavrin runs the program through (prlimit, say)
+TAVRIN_ARGS=()     # the program's command-line arguments for start_tavrin
+TAVRIN_STDOUT=     # where the program's standard output goes instead of TAVRIN_OUT (/dev/full, say)
 MAIN_WIN=
 
 # ---------------------------------------------------------------------------------------------
@@ -249,7 +251,8 @@ wm_running() {
 
 # start_tavrin [NAME=value | -u NAME]...: starts the program in the background with LANG and
 # LC_ALL pinned to en_US.UTF-8 (changed or removed by the arguments) and a private runtime
-# directory. Sets TAVRIN_PID; its stdout and stderr go to TAVRIN_OUT and TAVRIN_ERR.
+# directory, with the arguments in TAVRIN_ARGS. Sets TAVRIN_PID; its stdout and stderr go to
+# TAVRIN_OUT (or TAVRIN_STDOUT) and TAVRIN_ERR.
 start_tavrin() {
     TAVRIN_RUN=$((TAVRIN_RUN + 1))
     TAVRIN_OUT="$E2E_TMP/tavrin-$TAVRIN_RUN.out"
@@ -266,7 +269,7 @@ start_tavrin() {
             esac
             shift
         done
-        exec "${TAVRIN_LAUNCHER[@]}" "$TAVRIN" >"$TAVRIN_OUT" 2>"$TAVRIN_ERR"
+        exec "${TAVRIN_LAUNCHER[@]}" "$TAVRIN" "${TAVRIN_ARGS[@]}" >"${TAVRIN_STDOUT:-$TAVRIN_OUT}" 2>"$TAVRIN_ERR"
     ) &
     TAVRIN_PID=$!
     E2E_PIDS+=("$TAVRIN_PID")

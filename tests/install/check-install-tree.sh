@@ -88,6 +88,23 @@ for doc in copyright changelog; do
     [ -f "$share/doc/tavrin/$doc" ] || fail "$share/doc/tavrin/$doc is missing"
 done
 
+# The bash completion, where bash-completion loads it from: it completes the program's options
+# and leaves a colour code to the user.
+completion=$share/bash-completion/completions/tavrin
+completes() { # <words...>: what the completion offers for the last word
+    bash --norc --noprofile -c 'source "$1" && shift && COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) &&
+        _tavrin && echo "${COMPREPLY[*]}"' completion "$completion" "$@"
+}
+if [ ! -f "$completion" ]; then
+    fail "the bash completion $completion is missing"
+else
+    [ "$(completes tavrin --co)" == "--colour --color" ] || fail "the completion of --co gives '$(completes tavrin --co)'"
+    [ "$(completes tavrin --print --)" == "--help --version --colour --color --print" ] ||
+        fail "the completion of -- gives '$(completes tavrin --print --)'"
+    [ -z "$(completes tavrin --colour '')" ] || fail "the completion offers a colour code"
+    [ "$(completes tavrin -platform x)" == "xcb" ] || fail "the completion of -platform x gives '$(completes tavrin -platform x)'"
+fi
+
 # The validators' errors and warnings fail the test; their hints and notes do not.
 skipped=()
 if ! command -v desktop-file-validate >/dev/null; then

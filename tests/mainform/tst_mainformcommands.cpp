@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer.
+// The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer,
+// which ticks on the events that change them.
 #include "ProgramFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -48,7 +50,12 @@ private Q_SLOTS:
     void helpTogglesAndKeepsFocus();
     void minimisingTakesHelpAlong();
     void f1TogglesWithAnyModifierAndRepeat();
-    void marksFollowWithinATick();
+    void marksFollowAtOnce_data();
+    void marksFollowAtOnce();
+    void openingMenuShowsMarksRight_data();
+    void openingMenuShowsMarksRight();
+    void startUpLanguageIsMarked_data();
+    void startUpLanguageIsMarked();
     void unchangedMarksTouchNothing();
     void closeButtonClosesWindow();
 };
@@ -205,45 +212,163 @@ void tst_MainFormCommands::f1TogglesWithAnyModifierAndRepeat()
     QCOMPARE(counter.count, 3 * 7);
 }
 
-void tst_MainFormCommands::marksFollowWithinATick()
+namespace {
+
+struct Marks
 {
+    bool help;
+    bool english;
+    bool finnish;
+    bool operator==(const Marks &) const = default;
+};
+
+char *toString(const Marks &marks)
+{
+    return qstrdup(QStringLiteral("Help %1, English %2, Finnish %3")
+                       .arg(marks.help)
+                       .arg(marks.english)
+                       .arg(marks.finnish)
+                       .toLatin1()
+                       .constData());
+}
+
+Marks marksOf(const TMainForm1 &form)
+{
+    return {form.Help1->isChecked(), form.English1->isChecked(), form.Finnish1->isChecked()};
+}
+
+// Opens the menu with the drop-down button, as a user does, and returns the marks it shows while
+// it is open.
+Marks marksInOpenMenu(TMainForm1 &form)
+{
+    Marks shown{};
+    bool open = false;
+    QTimer::singleShot(0, &form, [&] {
+        open = form.PopupMenu->isVisible();
+        shown = marksOf(form);
+        form.PopupMenu->close();
+    });
+    QTest::mousePress(form.ToolbarButton971, Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::mouseRelease(form.ToolbarButton971, Qt::LeftButton, {}, QPoint(12, 12));
+    if (!open)
+        qWarning("the menu did not open");
+    return shown;
+}
+
+} // namespace
+
+void tst_MainFormCommands::marksFollowAtOnce_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("helpShownBefore");
+    QTest::addColumn<bool>("helpShown");
+    QTest::addColumn<int>("language");
+    QTest::newRow("Help item shows") << "Help1" << false << true << LanguageEnglish;
+    QTest::newRow("Help item hides") << "Help1" << true << false << LanguageEnglish;
+    QTest::newRow("F1 in the main window shows") << "F1 main" << false << true << LanguageEnglish;
+    QTest::newRow("F1 in the main window hides") << "F1 main" << true << false << LanguageEnglish;
+    QTest::newRow("close box of the help window") << "close help" << true << false << LanguageEnglish;
+    QTest::newRow("F1 in the help window") << "F1 help" << true << false << LanguageEnglish;
+    QTest::newRow("help window hidden by other code") << "hide help" << true << false << LanguageEnglish;
+    QTest::newRow("Finnish item") << "Finnish1" << false << false << LanguageFinnish;
+    QTest::newRow("English item, already in force") << "English1" << true << true << LanguageEnglish;
+}
+
+// The marks are right as soon as the step has been handled, before the event loop runs again.
+void tst_MainFormCommands::marksFollowAtOnce()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, helpShownBefore);
+    QFETCH(bool, helpShown);
+    QFETCH(int, language);
     Program program;
     TMainForm1 &form = program.form;
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Help1->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Help1->isChecked(), 250);
-    // Hidden by its own close box, the help window takes the tick with it.
-    program.help.close();
-    QVERIFY(!program.help.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Help1->isChecked(), 250);
+    if (helpShownBefore) {
+        QTest::keyClick(form.CloseButton, Qt::Key_F1);
+        QVERIFY(program.help.isVisible());
+        QCOMPARE(marksOf(form), (Marks{true, true, false}));
+    }
 
-    Language = LanguageFinnish;
-    QTRY_VERIFY_WITH_TIMEOUT(form.Finnish1->isChecked(), 250);
-    QVERIFY(!form.English1->isChecked());
-    Language = LanguageEnglish;
-    QTRY_VERIFY_WITH_TIMEOUT(form.English1->isChecked(), 250);
-    QVERIFY(!form.Finnish1->isChecked());
+    if (step == QLatin1String("Help1"))
+        form.Help1->trigger();
+    else if (step == QLatin1String("F1 main"))
+        QTest::keyClick(form.CloseButton, Qt::Key_F1);
+    else if (step == QLatin1String("close help"))
+        program.help.close();
+    else if (step == QLatin1String("F1 help"))
+        QTest::keyClick(program.help.Memo, Qt::Key_F1);
+    else if (step == QLatin1String("hide help"))
+        program.help.hide();
+    else
+        form.findChild<QAction *>(step)->trigger();
+
+    QCOMPARE(program.help.isVisible(), helpShown);
+    QCOMPARE(Language, language);
+    QCOMPARE(marksOf(form), (Marks{helpShown, language == LanguageEnglish, language == LanguageFinnish}));
     for (QAction *colour : {form.Black1, form.Red1, form.Green1, form.Blue1, form.Cyan1, form.Magenta1,
                             form.Yellow1, form.White1})
         QVERIFY(!colour->isCheckable() && !colour->isChecked());
+}
+
+void tst_MainFormCommands::openingMenuShowsMarksRight_data()
+{
+    QTest::addColumn<bool>("helpShown");
+    QTest::addColumn<int>("language");
+    QTest::newRow("help shown by other code") << true << LanguageEnglish;
+    QTest::newRow("language stored by other code") << false << LanguageFinnish;
+    QTest::newRow("both") << true << LanguageFinnish;
+}
+
+// Whatever changed the state behind the marks' back, the menu shows them right from its first
+// moment on screen.
+void tst_MainFormCommands::openingMenuShowsMarksRight()
+{
+    QFETCH(bool, helpShown);
+    QFETCH(int, language);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    program.help.setVisible(helpShown);
+    Language = language;
+    QCOMPARE(marksInOpenMenu(form),
+             (Marks{helpShown, language == LanguageEnglish, language == LanguageFinnish}));
+}
+
+void tst_MainFormCommands::startUpLanguageIsMarked_data()
+{
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<bool>("finnish");
+    QTest::newRow("fi_FI") << 0x040B << true;
+    QTest::newRow("en_US") << 0x0409 << false;
+}
+
+void tst_MainFormCommands::startUpLanguageIsMarked()
+{
+    QFETCH(int, languageId);
+    QFETCH(bool, finnish);
+    TMainForm1 form(static_cast<std::uint16_t>(languageId));
+    QCOMPARE(marksOf(form), (Marks{false, !finnish, finnish}));
 }
 
 void tst_MainFormCommands::unchangedMarksTouchNothing()
 {
     Program program;
     TMainForm1 &form = program.form;
-    // The timer runs: the marks follow a change of language...
-    Language = LanguageFinnish;
-    QTRY_VERIFY_WITH_TIMEOUT(form.Finnish1->isChecked(), 250);
-    // ...and the ticks after that, with nothing to change, leave the items alone...
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Finnish1->trigger();
+    QCOMPARE(marksOf(form), (Marks{false, false, true}));
+    // Ticks with nothing to change (the menu opened twice, a tick asked for) leave the items alone...
     QSignalSpy help(form.Help1, &QAction::changed);
     QSignalSpy english(form.English1, &QAction::changed);
     QSignalSpy finnish(form.Finnish1, &QAction::changed);
-    QTest::qWait(350);
+    QCOMPARE(marksInOpenMenu(form), (Marks{false, false, true}));
+    QCOMPARE(marksInOpenMenu(form), (Marks{false, false, true}));
+    form.Timer1->Tick();
     QCOMPARE(help.count() + english.count() + finnish.count(), 0);
-    // ...while the timer still runs.
+    // ...while a change still reaches them.
     Language = LanguageEnglish;
-    QTRY_VERIFY_WITH_TIMEOUT(form.English1->isChecked(), 250);
+    QCOMPARE(marksInOpenMenu(form), (Marks{false, true, false}));
 }
 
 void tst_MainFormCommands::closeButtonClosesWindow()

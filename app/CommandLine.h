@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line, read before the program connects to a display: --help and --version answer
+// without one, and a bad argument is named before any window opens. Qt's own options (-platform,
+// -display, -style, ...) are let through for the application object to take.
+#pragma once
+
+#include <ColourModel.h>
+
+#include <QString>
+#include <QStringList>
+
+struct CommandLine
+{
+    enum Action
+    {
+        Run,         // start the program
+        ShowHelp,    // write `output` on standard output, status 0
+        ShowVersion, // the same
+        Fail,        // write `output` on standard error, status 1
+    };
+
+    Action action = Run;
+    ParsedCode colour; // valid when --colour gave the start colour
+    bool print = false;
+    QString output; // with its final newline
+};
+
+// Reads the arguments, the program's own name first, as QCoreApplication::arguments() would
+// give them. Help and messages are in the given language (0 English, otherwise Finnish).
+CommandLine ParseCommandLine(const QStringList &arguments, int language, const QString &version);
+
+// The arguments of main() as text, as the toolkit decodes them.
+QStringList ArgumentsOf(int argc, char **argv);
