@@ -38,6 +38,11 @@ bool hasAccelerator(const QString &caption, QChar letter)
     return !mnemonic.isEmpty() && mnemonic[0].key() == letter.unicode();
 }
 
+// How long a hidden window waits at most for the window manager to report that it let the window
+// go before a show is carried out: the net for a hide that the window manager has nothing to report
+// of (see TForm::setVisible).
+constexpr int WithdrawalTimeoutMs = 2000;
+
 // The X11 side: the connection, and the window manager's part that the toolkit does not tell.
 xcb_connection_t *x11Connection()
 {
@@ -110,7 +115,12 @@ bool managerPublishesFrames(xcb_connection_t *connection, xcb_window_t window)
 
 } // namespace
 
-TForm::TForm(QWidget *parent) : QWidget(parent) {}
+TForm::TForm(QWidget *parent) : QWidget(parent)
+{
+    withdrawalTimeout.setSingleShot(true);
+    withdrawalTimeout.setInterval(WithdrawalTimeoutMs);
+    connect(&withdrawalTimeout, &QTimer::timeout, this, &TForm::windowManagerLetGo);
+}
 
 bool TForm::Visible() const
 {
@@ -123,7 +133,8 @@ bool TForm::Visible() const
 // that comes while the window manager has not yet let the window go after a hide is held until it
 // has: the window counts as shown (Visible) at once and reaches the screen, shown to the toolkit
 // and to screen readers once, when the window manager reports the window withdrawn (its WM_STATE)
-// or drops its frame (the window is back on the root window, as when the manager quits).
+// or drops its frame (the window is back on the root window, as when the manager quits), or after a
+// time-out where it has nothing to report.
 void TForm::setVisible(bool visible)
 {
     // A window closed by the window manager loses its native window, and a new one starts afresh.
@@ -140,9 +151,13 @@ void TForm::setVisible(bool visible)
     const bool wasVisible = Visible();
     QWidget::setVisible(visible);
     // A window manager that has managed the window once sets its WM_STATE again for every map
-    // and hide, also for a map it has not yet carried out when the hide comes.
-    if (!visible && onScreen && windowManaged)
+    // and hide, also for a map it has not yet carried out when the hide comes, unless it passes
+    // over that map altogether (openbox does, for a window that is unmapped again by the time it
+    // comes to the map): then it has nothing to report, and the wait ends after a while.
+    if (!visible && onScreen && windowManaged) {
         withdrawing = internalWinId();
+        withdrawalTimeout.start();
+    }
     if (Visible() != wasVisible)
         Q_EMIT VisibleChanged(Visible());
 }
@@ -150,6 +165,7 @@ void TForm::setVisible(bool visible)
 void TForm::windowManagerLetGo()
 {
     withdrawing = 0;
+    withdrawalTimeout.stop();
     if (std::exchange(showHeld, false))
         QWidget::setVisible(true);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMargins>
+#include <QTimer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -75,9 +76,10 @@ private:
     bool framePublished = false;
 
     // Whether a window manager has ever managed the window (set its WM_STATE), the native window
-    // whose hide the window manager has still to carry out (0 for none), and whether a show waits
-    // for that.
+    // whose hide the window manager has still to carry out (0 for none), whether a show waits for
+    // that, and the net for a hide that the window manager has nothing to report of.
     bool windowManaged = false;
     WId withdrawing = 0;
     bool showHeld = false;
+    QTimer withdrawalTimeout;
 };
