@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The manual pages and the package's documents, installed by `cmake --install`. The Debian
 # package (debian/, made by scripts/build-deb through dpkg-buildpackage) installs the same files;
 # there debhelper compresses the manual pages and the changelog, as Debian's policy asks.

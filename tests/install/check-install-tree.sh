@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-install-tree.sh <build dir> <staging prefix> <bindir> <datadir> <application id>
 # Runs `cmake --install` into the staging prefix and checks the installed tree: the program, its
 # launcher, software-centre entry and icons, its manual pages and its documents. Exits 77 (skipped)

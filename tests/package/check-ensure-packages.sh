@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-ensure-packages.sh <source dir> <work dir>
 # scripts/ensure-packages, run without root and without a sudo that works without a password,
 # on a machine where nothing is installed yet: it installs nothing, and ends with a failure and

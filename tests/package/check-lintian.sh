@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-lintian.sh <export dir> <work dir>
 # Runs Debian's checker on the packages built in <export dir>, tavrin and tavrin-dbgsym: every
 # error (E:) or warning (W:) fails the test; information (I:), pedantic (P:) and experimental (X:)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the package tests.
 
 # export_sources <source dir> <export dir> [revision]: the tracked files of the source tree, with
