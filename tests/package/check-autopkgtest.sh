@@ -49,14 +49,16 @@ tarball=$work/$release-$arch.tar
 mkdir -p -- "$work"
 if [ ! -s "$tarball" ] || [ "$(cat "$tarball.packages" 2>/dev/null)" != "$release $include" ]; then
     echo "making the test bed: Debian $release ($arch) with $include"
-    rm -f -- "$tarball" "$tarball.packages"
-    if ! mmdebstrap --variant=apt --skip=cleanup/apt/lists --include="$include" "$release" "$tarball.new" \
-        >"$work/mmdebstrap.log" 2>&1; then
+    # mmdebstrap writes a tarball when the name ends in .tar.
+    making=$work/making-$release-$arch.tar
+    rm -rf -- "$tarball" "$tarball.packages" "$making"
+    if ! mmdebstrap --variant=apt --skip=cleanup/apt/lists --include="$include" "$release" "$making" \
+        >"$work/mmdebstrap.log" 2>&1 || [ ! -f "$making" ]; then
         tail -n 30 "$work/mmdebstrap.log" >&2
         echo "FAIL: mmdebstrap could not make the test bed (log: $work/mmdebstrap.log)" >&2
         exit 1
     fi
-    mv -- "$tarball.new" "$tarball"
+    mv -- "$making" "$tarball"
     echo "$release $include" >"$tarball.packages"
 fi
 
