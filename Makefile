@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two entry points: `make run` builds and starts Tavrin, `make test` builds and runs every test.
 # Each first installs the Debian packages that are missing. `make check` is the quick loop: the
 # build and the in-process tests only.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Which windowing platform the program runs on. Staying on top is the program's purpose, and most
 // Wayland compositors ignore that request from native clients, so in a Wayland session that also

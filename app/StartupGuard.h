@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // While the program starts, the toolkit and the libraries beneath it can crash or get stuck in ways
 // that no exception reaches (under a tight memory limit, say). Until the windows are built and the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tavrin: an always-on-top colour picker for people who write HTML by hand.
 #include "CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour model: a packed colour value, component texts, the HTML colour code and the
 // clipboard fragment. Plain functions of their arguments, with no widget in sight.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technology is told about the toolkit's own widgets, beyond their names and
 // descriptions (which the windows set):

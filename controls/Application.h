@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: dispatches every event under the error display, and offers each key
 // press to its form (TForm) before the focused control sees it.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Controls whose events are plain C++ callbacks, raised synchronously:
 // - a program setter that finds the value already in place does nothing and raises nothing;

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A top-level window with the keyboard behaviour of a classic form: key preview, Esc pressing
 // the cancel button, Enter pressing the focused push button, arrow keys moving between controls

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A drop-down button: a raised face showing only a small arrow. Pressing the left mouse button on
 // it opens its menu at once, below the button's bottom-left corner, and the face stays pressed

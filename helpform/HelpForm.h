@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: the program's icon and, beside it, the read-only help text of the language in
 // force. Closing it only hides it.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: three sliders and three boxes for red, green and blue, the HTML code box, the
 // swatch, Copy and Close, and the drop-down menu of presets, languages and help.

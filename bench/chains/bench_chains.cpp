@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the colour chains, one step per benchmark iteration: a slider swept over its whole range
 // as a user drags it, and the eight presets in turn.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up time, memory and idle CPU: the least a Qt Widgets program of Tavrin's
 // shape can cost. One fixed-size, stay-on-top window of 267 by 171 pixels with the same kinds and

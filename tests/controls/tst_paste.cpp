@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pasting into a text box, by every way the box offers: a clipboard that brings text replaces the
 // selection; one that brings no text leaves the box as it was. Each paste is a step of the box's

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the running program through the accessibility bus, as a screen reader would: finds the
 # application "tavrin", opens the drop-down menu through the button's press action, chooses items
 # of the open menu and reads the windows back. Prints one "ok: ..." or "FAIL: ..." line a check

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared harness of the end-to-end tests: the real tavrin binary on its own Xvfb screen with the
 # openbox window manager (or KWin or mutter), driven with xdotool and read back with xwininfo, xprop

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every command is reachable through assistive technology: on the accessibility bus (AT-SPI) the
 # windows are frames named by their titles, the drop-down button opens its menu through its press
 # action, the menu's items choose a preset, switch the language and show the help window, and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Copy: the code box's text goes to the real clipboard as one plain-text HTML fragment, replacing
 # whatever was there, and a clipboard manager keeps it after the program has ended.
 # shellcheck source=lib.sh

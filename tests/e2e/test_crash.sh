@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A crash is a crash: SIGSEGV or SIGABRT ends the program by that signal (status 128 + its number,
 # a core dump wherever the system keeps one), at any time. After start-up the program says nothing
 # of its own about it; while it starts (here: waiting for an X server that accepted the connection

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The X server going away under a running program, at rest and with the menu open in its own
 # event loop: the program ends by itself within 5 seconds, without a crash, instead of hanging.
 # shellcheck source=lib.sh

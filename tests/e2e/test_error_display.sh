@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The error display of a failing handler, on a real X server with a window manager: the program
 # runs out of memory while pasting a very large clipboard text into the code box. The box must
 # open above the stay-on-top main window, visible where the two overlap, with the keyboard, so

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The help window: hidden at the start, toggled with F1 from the main window, closed (hidden) by
 # the window manager, always at its designed place, and gone with the main window.
 # shellcheck source=lib.sh

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up language follows the locale: Finnish exactly when its language is Finnish. The copy
 # button's accelerator tells which captions are in force: Alt+K (Kopioi) in Finnish, Alt+C (Copy)
 # in English.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window as the window manager sees it, and the ways the program ends.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The drop-down button: the left button's press opens the pop-up menu below it, an item's letter
 # chooses it, a second press closes it for good, and the right button does nothing, on the button
 # or anywhere else but a text box.

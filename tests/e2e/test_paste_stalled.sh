@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pasting while the clipboard's owner never answers (a stopped xclip): the program waits for the
 # toolkit's clipboard time-out once, not once for every format it could ask for, answers again,
 # and keeps the code box's text as it was. The same for the middle button and the primary

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Hostile input from the user's side: 10,000 pasted characters in every box, non-ASCII, control
 # and right-to-left text, a slider key held for 300 repeats, F1 held, the menu opened and closed
 # 100 times and Copy 100 times in a row. The program must keep running with the state the rules

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts that cannot succeed end with one clear line on stderr and a failure exit code that is not
 # a signal (no abort, no core dump): no display, a platform plugin that does not exist, the Wayland
 # plugin not installed. Under a range of tight memory limits no start hangs, and each one the

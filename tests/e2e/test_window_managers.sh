@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the program asks of the window manager, under openbox, KWin (X11, Breeze) and mutter
 # (GNOME's): they frame and place windows at different moments (KWin publishes the frame only after
 # the window is mapped) and minimise differently (mutter keeps minimised windows mapped). The frame

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exceptions inside the main window's own handlers, raised by the user's own events: each is
 // shown once by the error display with one full stop added, and the window goes on working, the

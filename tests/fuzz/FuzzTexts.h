@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a fuzz input stands for: its bytes read as UTF-8 and its bytes taken as raw UTF-16 code
 // units (unpaired surrogates and all). Each text lies in a heap block of exactly its length, so

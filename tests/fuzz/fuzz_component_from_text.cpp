@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ComponentFromText on any text: it never fails and reads exactly the number a small, separate
 // reading of the rules finds (white space, one sign, ASCII digits, saturating at the 32-bit

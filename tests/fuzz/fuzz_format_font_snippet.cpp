@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FormatFontSnippet on any text: the fragment is the text, unchanged, between "<FONT COLOR=" and
 // "> </FONT>", and is 21 characters longer than the text.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ParseHTMLCode and HexPairToInt on any text. A text that is accepted is exactly '#' and six ASCII
 // hexadecimal digits, and every such text is accepted; the code made from its components is the

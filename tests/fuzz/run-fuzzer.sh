@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one libFuzzer target for a bounded time on a copy of its seed corpus.
 # Usage: run-fuzzer.sh <fuzzer> <seed corpus dir> <work dir> <seconds>
 # Prints the number of executions; exits non-zero on a crash, a broken property, a leak or a

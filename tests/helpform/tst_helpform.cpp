@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: hidden at first, its layout at any size, F1 and closing, and its text.
 #include "TestMain.h"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Usage: check-install-tree.sh <build dir> <staging prefix> <bindir> <datadir> <application id>
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Usage: check-install-tree.sh <build dir> <staging prefix> <bindir> <datadir> <application id> <version>
 # Runs `cmake --install` into the staging prefix and checks the installed tree: the program, its
 # launcher, software-centre entry and icons, its manual pages and its documents. Exits 77 (skipped)
 # when everything installed is right but a validator is not available.
 set -uo pipefail
 
-build=$1 prefix=$2 bindir=$3 datadir=$4 id=$5
+build=$1 prefix=$2 bindir=$3 datadir=$4 id=$5 version=$6
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -75,18 +77,29 @@ if [ -f "$metainfo" ]; then
     grep -q "<binary>tavrin</binary>" "$metainfo" || fail "the metainfo does not provide tavrin"
 fi
 
-# The manual page in English and in Finnish, and the copyright file and changelog, uncompressed
-# (a distribution's packaging compresses them as its policy asks).
+# The manual page in English and in Finnish, with the project's version, and the upstream
+# documents, uncompressed (a distribution's packaging compresses them as its policy asks): the
+# news and the licence texts, never the Debian package's own copyright file and changelog.
 for page in "$share/man/man1/tavrin.1" "$share/man/fi/man1/tavrin.1"; do
     if [ ! -f "$page" ]; then
         fail "manual page $page is missing"
     elif ! grep -q '^\.TH TAVRIN 1 ' "$page"; then
         fail "$page is not the manual page tavrin(1)"
+    elif ! grep -q "^\.TH TAVRIN 1 .*\"Tavrin $version\"" "$page"; then
+        fail "$page does not give the version $version: $(grep '^\.TH' "$page")"
     fi
 done
-for doc in copyright changelog; do
-    [ -f "$share/doc/tavrin/$doc" ] || fail "$share/doc/tavrin/$doc is missing"
+source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+docs=$share/doc/tavrin
+if ! cmp -s "$docs/NEWS.md" "$source/NEWS.md"; then
+    fail "$docs/NEWS.md is missing or is not the news of the sources"
+fi
+for licence in GPL-3.0-or-later CC0-1.0; do
+    cmp -s "$docs/LICENSES/$licence.txt" "$source/LICENSES/$licence.txt" ||
+        fail "$docs/LICENSES/$licence.txt is missing or is not LICENSES/$licence.txt"
 done
+unexpected=$(find "$docs" -type f ! -name NEWS.md ! -path "$docs/LICENSES/*.txt" -printf '%P ')
+[ -z "$unexpected" ] || fail "documents that are not upstream's in $docs: $unexpected"
 
 # The bash completion, where bash-completion loads it from: it completes the program's options
 # and leaves a colour code to the user.

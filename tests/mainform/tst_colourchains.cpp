@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colour controls in step: sliders, component boxes, code box and swatch, driven as a user
 // drives them.

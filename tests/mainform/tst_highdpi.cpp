@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Both windows on a screen with two device pixels to the logical pixel (run with
 // QT_SCALE_FACTOR=2): the layout keeps its logical sizes and the icon is drawn from its large

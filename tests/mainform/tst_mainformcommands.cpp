@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: presets, Copy, Help and F1, and the menu marks kept by the timer,
 // which ticks on the events that change them.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text boxes of the main window: every colour code shows whole in the code box, and whichever
 // way a text comes in, the boxes take its first line, without control characters, the code box in

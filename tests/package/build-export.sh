@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: build-export.sh <source dir> <export dir>
 # Exports the tracked sources and builds the Debian packages there with scripts/build-deb, with
 # the in-process tests that dpkg-buildpackage runs.

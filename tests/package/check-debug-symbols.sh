@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-debug-symbols.sh <export dir>
 # The package tavrin-dbgsym holds the debugging symbols of the program in the package tavrin:
 # - its file usr/lib/debug/.build-id/xx/yyyy.debug is named by the program's build id, and

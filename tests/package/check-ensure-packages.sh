@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-ensure-packages.sh <source dir> <work dir>
 # scripts/ensure-packages, run without root and without a sudo that works without a password,
 # on a machine where nothing is installed yet: it installs nothing, and ends with a failure and
@@ -57,9 +59,10 @@ check() {
 # Build-Depends of debian/control come in through the set-up's reading of it: debhelper (for
 # debhelper-compat) and the tests' fonts only with `test`.
 check test cmake qt6-base-dev qt6-translations-l10n xvfb clang lintian dpkg-dev gdb libclang-rt-17-dev \
-    debhelper fonts-dejavu-core libgl-dev -- libclang-rt-14-dev libclang-rt-99-dev debhelper-compat nocheck
-check run cmake ninja-build g++ qt6-base-dev libgl-dev qt6-base-dev-tools fonts-liberation2 \
-    -- lintian clang xvfb debhelper debhelper-compat fonts-dejavu-core
+    debhelper fonts-dejavu-core libxcb1-dev autopkgtest mmdebstrap uidmap reuse \
+    -- libclang-rt-14-dev libclang-rt-99-dev debhelper-compat nocheck
+check run cmake ninja-build g++ qt6-base-dev libxcb1-dev pkg-config fonts-liberation2 \
+    -- lintian clang xvfb debhelper debhelper-compat fonts-dejavu-core autopkgtest reuse
 
 # As root, while another program holds the lock of the package lists: `apt-get update` (here a
 # stand-in that fails twice as apt does, naming the holder) is tried again, the message says who

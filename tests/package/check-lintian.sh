@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-lintian.sh <export dir> <work dir>
-# Runs Debian's checker on the packages built in <export dir>, tavrin and tavrin-dbgsym: every
-# error (E:) or warning (W:) fails the test; information (I:), pedantic (P:) and experimental (X:)
+# Runs Debian's checker on the packages built in <export dir>, the source package, tavrin and
+# tavrin-dbgsym: every error (E:) or warning (W:) fails the test; information (I:), pedantic (P:) and experimental (X:)
 # tags are printed.
 # First it makes sure that the checker does report on this machine, with a copy of the package
 # that lacks its copyright file.
@@ -14,7 +16,7 @@ command -v lintian >/dev/null || {
     echo "FAIL: lintian is missing; scripts/ensure-packages test installs it" >&2
     exit 1
 }
-deb=$(package_of "$target") && dbgsym=$(dbgsym_of "$target") || exit 1
+deb=$(package_of "$target") && dbgsym=$(dbgsym_of "$target") && dsc=$(source_of "$target") || exit 1
 rm -rf -- "$work"
 mkdir -p -- "$work"
 
@@ -37,9 +39,9 @@ if ! grep -q '^E: tavrin: no-copyright-file' <<<"$broken_out"; then
     exit 1
 fi
 
-out=$(run_lintian "$deb" "$dbgsym")
+out=$(run_lintian "$dsc" "$deb" "$dbgsym")
 status=$?
-echo "lintian --pedantic on $deb and $dbgsym:"
+echo "lintian --pedantic on $dsc, $deb and $dbgsym:"
 if [ -n "$out" ]; then
     echo "$out"
 else
@@ -55,3 +57,13 @@ if grep -qE '^[EW]: ' <<<"$out"; then
     exit 1
 fi
 echo "no errors and no warnings"
+
+# The package's documents: Debian's copyright file and changelog, and upstream's news as the
+# upstream install puts it, compressed; no licence text beside those of /usr/share/common-licenses.
+docs=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed -n 's|^\./usr/share/doc/tavrin/||p' | grep -v '^$' | sort)
+expected=$(printf '%s\n' changelog.gz copyright NEWS.md.gz | sort)
+if [ "$docs" != "$expected" ]; then
+    echo "FAIL: the documents in /usr/share/doc/tavrin are not $(echo $expected):"$'\n'"$docs" >&2
+    exit 1
+fi
+echo "the documents: $(echo $docs)"

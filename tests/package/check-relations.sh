@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-relations.sh <export dir> <work dir>
 # The package's relations tell the truth:
 # - Depends names exactly the packages of the shared libraries that the program links to (the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-reproducible.sh <source dir> <first export dir> <second export dir>
 # Builds the packages a second time, from a second export of the same sources at another path
 # whose files all carry a new time stamp (as a later checkout would), and compares both, tavrin

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the package tests.
 
 # export_sources <source dir> <export dir> [revision]: the tracked files of the source tree, with
@@ -38,8 +40,13 @@ dbgsym_of() {
     one_package "$1" tavrin-dbgsym
 }
 
+# source_of <export dir>: the source package tavrin, its .dsc file.
+source_of() {
+    one_package "$1" tavrin dsc
+}
+
 one_package() {
-    local packages=("$1/build-deb/package/$2_"*.deb)
+    local packages=("$1/build-deb/package/$2_"*."${3:-deb}")
     if [ ${#packages[@]} -ne 1 ] || [ ! -f "${packages[0]}" ]; then
         echo "no single package $2 in $1/build-deb/package: ${packages[*]}" >&2
         return 1

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command whose sanitized processes may print their reports where no one reads them (the
 # end-to-end scripts keep the program's output in a temporary directory): every report goes to a
 # file under <report dir> instead, and any such file fails the run after being printed.

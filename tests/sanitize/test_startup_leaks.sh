@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A sanitizer build of the program started and closed under a real X server leaves no leak of
 # its own: LeakSanitizer checks at the normal end, and only leaks made wholly inside the system
 # libraries are suppressed (lsan.supp). Meaningful only for a build with TAVRIN_SANITIZE=ON.

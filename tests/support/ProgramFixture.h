@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's two windows for a widget test, made as start-up makes them: the main window
 // first, then the help window, which is HelpForm1 while the fixture lives. Shown, the main window

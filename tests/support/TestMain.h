@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry point for widget tests: the program's own application object, so that key preview
 // and the error display work as in the program.

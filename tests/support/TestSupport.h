@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers that several widget tests share: watching the error display, typing into a box as a
 // user does, and the help text as the memo shows it.
