@@ -62,7 +62,8 @@ with=$(backtrace "$root/usr/lib/debug")
 echo "The main thread, with the symbols of tavrin-dbgsym:"
 sed -n '/^Thread 1 /,/^$/p' <<<"$with"
 
-main_line='^#[0-9]+ +0x[0-9a-f]+ in main \(.*\) at (\./)?app/main\.cpp:[0-9]+$'
+# dh builds in obj-<triplet>/, so the file is named from there: ../app/main.cpp.
+main_line='^#[0-9]+ +0x[0-9a-f]+ in main \(.*\) at (\.\.?/)?app/main\.cpp:[0-9]+$'
 if grep -qE "$main_line" <<<"$without"; then
     fail "gdb finds main.cpp without the symbols of tavrin-dbgsym: the program is not stripped"
 else
