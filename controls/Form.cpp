@@ -93,16 +93,6 @@ std::vector<std::uint32_t> property32(xcb_connection_t *connection, xcb_window_t
     return values;
 }
 
-bool isRootWindow(xcb_connection_t *connection, xcb_window_t window)
-{
-    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem > 0;
-         xcb_screen_next(&screen)) {
-        if (screen.data->root == window)
-            return true;
-    }
-    return false;
-}
-
 // Whether the window manager publishes frames at all (it lists _NET_FRAME_EXTENTS as supported).
 bool managerPublishesFrames(xcb_connection_t *connection, xcb_window_t window)
 {
@@ -133,9 +123,8 @@ bool TForm::Visible() const
 // though the program holds it shown (F1 held down toggles the help window that fast). So a show
 // that comes while the window manager has not yet let the window go after a hide is held until it
 // has: the window counts as shown (Visible) at once and reaches the screen, shown to the toolkit
-// and to screen readers once, when the window manager reports the window withdrawn (its WM_STATE)
-// or drops its frame (the window is back on the root window, as when the manager quits), or after a
-// time-out where it has nothing to report.
+// and to screen readers once, when the window manager reports the window withdrawn (its WM_STATE),
+// or after a time-out where it has nothing to report (or has quit).
 void TForm::setVisible(bool visible)
 {
     // A window closed by the window manager loses its native window, and a new one starts afresh.
@@ -254,12 +243,6 @@ bool TForm::nativeEvent(const QByteArray &eventType, void *message, qintptr *res
                 framePublished = change->state == XCB_PROPERTY_NEW_VALUE;
                 followFrameLater();
             }
-            break;
-        }
-        case XCB_REPARENT_NOTIFY: {
-            const auto *reparent = static_cast<const xcb_reparent_notify_event_t *>(message);
-            if (withdrawing != 0 && isRootWindow(connection, reparent->parent))
-                windowManagerLetGo();
             break;
         }
         case XCB_MAP_NOTIFY:
