@@ -10,10 +10,7 @@ here=$(dirname "$0")
 . "$here/../package/common.sh"
 
 source=$1 work=$2
-command -v reuse >/dev/null || {
-    echo "FAIL: reuse is missing; scripts/ensure-packages test installs it" >&2
-    exit 1
-}
+require_tools reuse
 export_sources "$source" "$work/tree" >/dev/null || exit 1
 # Debian's python3, with the modules of reuse and python3-debian (a dependency of reuse).
 /usr/bin/python3 "$here/compare-copyright.py" "$work/tree"

@@ -11,10 +11,7 @@ here=$(dirname "$0")
 . "$here/../package/common.sh"
 
 source=$1 work=$2
-command -v reuse >/dev/null || {
-    echo "FAIL: reuse is missing; scripts/ensure-packages test installs it" >&2
-    exit 1
-}
+require_tools reuse
 export_sources "$source" "$work/tree" >/dev/null || exit 1
 
 failures=0

@@ -16,12 +16,7 @@ here=$(dirname "$0")
 . "$here/common.sh"
 
 target=$1 work=$2
-for tool in autopkgtest mmdebstrap unshare; do
-    command -v "$tool" >/dev/null || {
-        echo "FAIL: $tool is missing; scripts/ensure-packages test installs it" >&2
-        exit 1
-    }
-done
+require_tools autopkgtest mmdebstrap unshare
 # autopkgtest-virt-unshare maps the ids of the test bed to the subordinate ids of the caller.
 user=$(id -un)
 if ! grep -q "^$user:" /etc/subuid 2>/dev/null || ! grep -q "^$user:" /etc/subgid 2>/dev/null; then

@@ -16,12 +16,7 @@ here=$(dirname "$0")
 target=$1
 deb=$(package_of "$target") || exit 1
 ddeb=$(dbgsym_of "$target") || exit 1
-for tool in gdb readelf; do
-    command -v "$tool" >/dev/null || {
-        echo "FAIL: $tool is missing; scripts/ensure-packages test installs it" >&2
-        exit 1
-    }
-done
+require_tools gdb readelf
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-dbgsym.XXXXXX")
 root=$work/root
 dpkg-deb -x "$deb" "$root" && dpkg-deb -x "$ddeb" "$root" || {

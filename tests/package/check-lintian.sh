@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: check-lintian.sh <export dir> <work dir>
 # Runs Debian's checker on the packages built in <export dir>, the source package, tavrin and
-# tavrin-dbgsym: every error (E:) or warning (W:) fails the test; information (I:), pedantic (P:) and experimental (X:)
-# tags are printed.
+# tavrin-dbgsym: every error (E:) or warning (W:) fails the test; information (I:), pedantic (P:)
+# and experimental (X:) tags are printed.
 # First it makes sure that the checker does report on this machine, with a copy of the package
 # that lacks its copyright file.
 set -uo pipefail
@@ -12,10 +12,7 @@ here=$(dirname "$0")
 . "$here/common.sh"
 
 target=$1 work=$2
-command -v lintian >/dev/null || {
-    echo "FAIL: lintian is missing; scripts/ensure-packages test installs it" >&2
-    exit 1
-}
+require_tools lintian
 deb=$(package_of "$target") && dbgsym=$(dbgsym_of "$target") && dsc=$(source_of "$target") || exit 1
 rm -rf -- "$work"
 mkdir -p -- "$work"

@@ -2,6 +2,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the package tests.
 
+# require_tools <tool...>: ends the test with a failure that names the first tool missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || {
+            echo "FAIL: $tool is missing; scripts/ensure-packages test installs it" >&2
+            exit 1
+        }
+    done
+}
+
 # export_sources <source dir> <export dir> [revision]: the tracked files of the source tree, with
 # their uncommitted changes (or the given revision), exported into a fresh directory as
 # `git archive` writes them. The revision exported is written to <export dir>.rev, so that a second
