@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One pick of a colour from the screen, however the desktop lets the program take it: by itself on
+// an X11 screen, or through the desktop portal in a Wayland session, where an X11 client sees only
+// black where other programs' windows are.
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Why a pick gave no colour although it was not cancelled. The window says it in its language.
+enum class PickFailure
+{
+    None,
+    NoSessionBus,         // no D-Bus session bus to reach the portal on
+    NoPortal,             // no desktop portal on the session bus
+    NoScreenshotPortal,   // the portal has no Screenshot interface
+    PortalTooOld,         // the Screenshot interface's version is below 2
+    PortalFailed,         // the portal's request ended with a failure (response 2) or an error
+    NoColourInResult,     // the portal answered without a colour
+    CannotGrab,           // the pointer or the keyboard could not be grabbed
+    NoScreen,             // no still picture of the screens could be taken
+};
+
+class ColourPick : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome
+    {
+        Picked,
+        Cancelled,
+        Failed,
+    };
+
+    using QObject::QObject;
+
+    // Starts a pick for `window` (the window whose pick it is: the portal's parent, the window that
+    // stays responsive meanwhile). Returns false, and starts nothing, while a pick is under way.
+    virtual bool Start(QWidget *window) = 0;
+
+    // Ends the pick under way as cancelled: nothing is taken. Does nothing when none is under way.
+    virtual void Cancel() = 0;
+
+    virtual bool Busy() const = 0;
+
+Q_SIGNALS:
+    // Sent once for every Start that returned true, after the pick has ended and Busy() is false.
+    // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
+    void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
+};
