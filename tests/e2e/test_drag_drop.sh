@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 The Tavrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Drag and drop with real pointer motion under openbox: a colour from one Tavrin to another, from
-# Tavrin to a plain Qt program that reads QMimeData::colorData and back, and a dropped text, valid
-# and invalid. The other end is tavrin_dndpeer (tests/dndpeer), named by TAVRIN_DND_PEER. Each
+# Tavrin to a plain Qt program that reads QMimeData::colorData and back, to and from a GTK colour
+# button, and a dropped text, valid and invalid. The other end is tavrin_dndpeer (tests/dndpeer),
+# named by TAVRIN_DND_PEER, or gtk_colour_peer.py. Each
 # drag is released only once the pointer shows the target's answer: the dragging program shows
 # whether the target takes the drop by its cursor, read with XFixes.
 # shellcheck source=lib.sh
@@ -124,9 +125,13 @@ start_peer() {
     target) title="Drop target" ;;
     colour) title="Colour source" ;;
     text) title="Text source" ;;
+    gtk) title="GTK colour" ;;
     esac
+    local command=("$PEER" "$@")
+    [ "$1" != gtk ] || command=(/usr/bin/python3 "$(dirname "$0")/gtk_colour_peer.py" "${@:2}")
     PEER_OUT="$E2E_TMP/peer-$RANDOM.out"
-    env -u QT_QPA_PLATFORM LANG=C.UTF-8 XDG_RUNTIME_DIR="$E2E_TMP/runtime" "$PEER" "$@" >"$PEER_OUT" 2>"$PEER_OUT.err" &
+    env -u QT_QPA_PLATFORM LANG=C.UTF-8 XDG_RUNTIME_DIR="$E2E_TMP/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+        "${command[@]}" >"$PEER_OUT" 2>"$PEER_OUT.err" &
     PEER_PID=$!
     E2E_PIDS+=("$PEER_PID")
     PEER_WIN=$(TAVRIN_PID=$PEER_PID wait_window "$title" 10) || fatal "the peer's window \"$title\" did not appear: $(cat "$PEER_OUT.err")"
@@ -216,6 +221,27 @@ else
 fi
 assert_eq "the colour dropped onto the swatch is set" "$(fragment '#8040FF')" "$(colour_of "$B_WIN")"
 assert_true "the plain Qt program's drag ended as a copy" wait_until 5 peer_said "$PEER_OUT" "finished copy"
+stop_peer
+
+# --- To and from a GTK colour button, GTK's own reader and writer of the colour ----------------
+start_peer gtk 40 400
+read -r GTK_X GTK_Y < <(client_point "$PEER_WIN" 80 50)
+if start_drag "$A_SWATCH_X" "$A_SWATCH_Y"; then
+    assert_true "a GTK colour button takes Tavrin's colour" drop_at "$GTK_X" "$GTK_Y"
+else
+    fail "a drag from the swatch did not start"
+fi
+if wait_until 5 peer_said "$PEER_OUT" "colour rgb(10,139,240)"; then
+    pass "GTK reads the dragged colour"
+else
+    fail "GTK reads the dragged colour: it got $(shown "$(cat "$PEER_OUT")")"
+fi
+if start_drag "$GTK_X" "$GTK_Y"; then
+    assert_true "Tavrin's background takes a GTK colour button's colour" drop_at "$B_BACK_X" "$B_BACK_Y"
+else
+    fail "a drag from the GTK colour button did not start"
+fi
+assert_eq "the colour from GTK is set" "$(fragment '#0A8BF0')" "$(colour_of "$B_WIN")"
 stop_peer
 
 # --- Text: a valid code, an invalid one, and a code dropped into the code box -----------------
