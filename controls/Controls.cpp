@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDrag>
-
 #include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>

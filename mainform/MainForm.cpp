@@ -55,9 +55,10 @@ std::optional<ColourValue> droppedColour(const QMimeData *data)
         const QByteArray bytes = data->data(XColorMimeType);
         if (const std::optional<ColourValue> colour = ColourFromXColor(bytes))
             return colour;
-        // Qt hands the colour itself on for its own eight bytes from another program, as a drag
-        // within the program does: read as bytes it is the colour's name. Bytes of another length
-        // reach the program as they are, and a colour name among them is no colour here.
+        // Qt itself turns these eight bytes from another program into a colour, and a drag within
+        // the program carries the colour as such: either reads as bytes as the colour's name
+        // (#rrggbb, or #aarrggbb when translucent). Bytes of any other length come as they were
+        // sent, and a colour name among them is refused.
         const QVariant colour = data->colorData();
         if (colour.metaType() == QMetaType::fromType<QColor>()) {
             const QColor c = colour.value<QColor>();

@@ -162,8 +162,9 @@ A_WIN=$MAIN_WIN
 start_main
 B_PID=$TAVRIN_PID
 B_WIN=$MAIN_WIN
+second_moved() { [ "$(client_point "$B_WIN" 0 0 | cut -d' ' -f1)" -ge 700 ]; }
 xdotool windowmove --sync "$B_WIN" 700 40
-wait_until 5 test "$(client_point "$B_WIN" 0 0 | cut -d' ' -f1)" -ge 700 || fail "the second window did not move"
+wait_until 5 second_moved || fatal "the second window did not move aside"
 
 start_peer target 40 40
 TARGET_OUT=$PEER_OUT
