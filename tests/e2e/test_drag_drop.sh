@@ -288,4 +288,26 @@ assert_true "the text went into the code box" grep -qF "#123456" <<<"$after"
 assert_false "the text was not taken as the window's colour" test "$after" == "$(fragment '#123456')"
 stop_peer
 
+# --- At a scale of 2: the swatch drags and takes colours where it is drawn ------------------------
+start_main QT_SCALE_FACTOR=2
+S_WIN=$MAIN_WIN
+read -r S_SWATCH_X S_SWATCH_Y < <(client_point "$S_WIN" $((37 * 2)) $((149 * 2)))
+set_code "$S_WIN" "#FEDCBA"
+: >"$TARGET_OUT"
+if start_drag "$S_SWATCH_X" "$S_SWATCH_Y"; then
+    assert_true "at a scale of 2, a plain Qt program takes the swatch's colour" drop_at "$TARGET_X" "$TARGET_Y"
+else
+    fail "at a scale of 2, a drag from the swatch did not start"
+fi
+assert_true "at a scale of 2, the dragged colour arrives" wait_until 5 peer_said "$TARGET_OUT" "colour #fedcba"
+start_peer colour "#010203" 40 560
+read -r SOURCE_X SOURCE_Y < <(client_point "$PEER_WIN" 80 50)
+if start_drag "$SOURCE_X" "$SOURCE_Y"; then
+    assert_true "at a scale of 2, the swatch takes a colour" drop_at "$S_SWATCH_X" "$S_SWATCH_Y"
+else
+    fail "a drag from the plain Qt program did not start"
+fi
+assert_eq "at a scale of 2, the dropped colour is set" "$(fragment '#010203')" "$(colour_of "$S_WIN")"
+stop_peer
+
 finish
