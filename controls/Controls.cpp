@@ -4,6 +4,10 @@
 
 #include "ErrorDisplay.h"
 
+#include <ColourModel.h>
+
+#include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFontDatabase>
@@ -14,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QStyleOptionFrame>
 #include <QValidator>
@@ -494,6 +499,59 @@ void TShape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), brushColour);
+}
+
+QMimeData *TShape::ColourData() const
+{
+    auto *data = new QMimeData;
+    data->setColorData(brushColour);
+    data->setText(FormatHTMLCode(PackColour(brushColour.red(), brushColour.green(), brushColour.blue())));
+    return data;
+}
+
+void TShape::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void TShape::mouseMoveEvent(QMouseEvent *event)
+{
+    if (pressedAt && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - *pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        pressedAt.reset();
+        event->accept();
+        dragColour();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TShape::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedAt.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+// The drag shows a small sample of the colour in a frame beside the pointer, drawn for the screen's
+// device pixel ratio.
+void TShape::dragColour()
+{
+    const qreal ratio = devicePixelRatioF();
+    QPixmap sample(QSize(24, 16) * ratio);
+    sample.setDevicePixelRatio(ratio);
+    sample.fill(brushColour);
+    {
+        QPainter painter(&sample);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawRect(QRectF(0, 0, 24, 16).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    auto *drag = new QDrag(this);
+    drag->setMimeData(ColourData());
+    drag->setPixmap(sample);
+    drag->exec(Qt::CopyAction);
 }
 
 TImage::TImage(QWidget *parent) : QWidget(parent)

@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -157,7 +158,9 @@ public:
     TPanel(QWidget *parent, Bevel bevel);
 };
 
-// A filled rectangle without outline.
+// A filled rectangle without outline. Dragged with the left button past the platform's drag
+// distance, it carries its colour to wherever it is dropped; every mouse event that starts no drag
+// goes on to its parent as a plain widget's does.
 class TShape : public QWidget
 {
     Q_OBJECT
@@ -169,11 +172,22 @@ public:
     // Repaints in the new colour; the colour already in force changes nothing.
     void SetBrushColour(const QColor &colour);
 
+    // What a drag of the shape carries: its colour as a colour (application/x-color, which Qt,
+    // GTK and KDE programs read) and its code "#RRGGBB" as plain text.
+    QMimeData *ColourData() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void dragColour();
+
     QColor brushColour;
+    // Where the left button went down on the shape, while it is down and no drag has started.
+    std::optional<QPoint> pressedAt;
 };
 
 // A picture, drawn centred from an icon so that it is sharp at any device pixel ratio.

@@ -2,16 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainForm.h"
 
+#include <ColourDrag.h>
 #include <ErrorDisplay.h>
 #include <HelpForm.h>
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QShowEvent>
 #include <QWindow>
 
+#include <optional>
 #include <stdexcept>
 
 TMainForm1 *MainForm1 = nullptr;
@@ -42,6 +46,52 @@ QColor normalTextColour(const QWidget *widget)
 
 const QColor InvalidCodeColour(255, 0, 0);
 
+// The colour that dropped data brings, when it brings one the window takes.
+std::optional<ColourValue> droppedColour(const QMimeData *data)
+{
+    if (!data)
+        return std::nullopt;
+    if (data->hasFormat(XColorMimeType)) {
+        const QByteArray bytes = data->data(XColorMimeType);
+        if (const std::optional<ColourValue> colour = ColourFromXColor(bytes))
+            return colour;
+        // Qt itself turns these eight bytes from another program into a colour, and a drag within
+        // the program carries the colour as such: either reads as bytes as the colour's name
+        // (#rrggbb, or #aarrggbb when translucent). Bytes of any other length come as they were
+        // sent, and a colour name among them is refused.
+        const QVariant colour = data->colorData();
+        if (colour.metaType() == QMetaType::fromType<QColor>()) {
+            const QColor c = colour.value<QColor>();
+            const QColor::NameFormat format = c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb;
+            if (c.isValid() && bytes == c.name(format).toLatin1())
+                return PackColour(c.red(), c.green(), c.blue());
+        }
+    }
+    if (data->hasText())
+        return ColourFromDroppedText(data->text());
+    return std::nullopt;
+}
+
+// The colour a drag offers the window. Taking a colour leaves the dragged data where it was: the
+// window takes a drop only as a copy.
+std::optional<ColourValue> offeredColour(const QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return std::nullopt;
+    return droppedColour(event->mimeData());
+}
+
+// Accepts the drag as a copy, or refuses it (the pointer shows that nothing can be dropped).
+void answerDrag(QDropEvent *event, bool take)
+{
+    if (take) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 } // namespace
 
 TMainForm1::TMainForm1(std::uint16_t systemLanguageId)
@@ -70,6 +120,7 @@ void TMainForm1::buildLayout()
     setFixedSize(ClientWidth, ClientHeight);
     setFont(ClassicFont());
     KeyPreview = true;
+    setAcceptDrops(true);
 
     Panel1 = new TPanel(this, TPanel::BevelNone);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -556,4 +607,24 @@ void TMainForm1::changeEvent(QEvent *event)
             HelpForm1->activateWindow();
         activateWindow();
     }
+}
+
+// Drag and drop.
+
+void TMainForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    answerDrag(event, offeredColour(event).has_value());
+}
+
+void TMainForm1::dragMoveEvent(QDragMoveEvent *event)
+{
+    answerDrag(event, offeredColour(event).has_value());
+}
+
+void TMainForm1::dropEvent(QDropEvent *event)
+{
+    const std::optional<ColourValue> colour = offeredColour(event);
+    answerDrag(event, colour.has_value());
+    if (colour)
+        SetColour(RedOf(*colour), GreenOf(*colour), BlueOf(*colour));
 }

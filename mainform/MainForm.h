@@ -93,6 +93,13 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A colour dropped onto the swatch or the window's background is set through SetColour: a
+    // dragged colour (application/x-color) or a text that is a valid code once the white space
+    // around it is removed. Anything else is refused while it is dragged over the window. Drops into
+    // the text boxes are the boxes' own.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildLayout();
