@@ -51,3 +51,6 @@ Q_SIGNALS:
     // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
     void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
 };
+
+// Makes the pick that suits the desktop the program runs on, owned by `parent`.
+ColourPick *CreateColourPick(QObject *parent);
