@@ -64,10 +64,12 @@ bus_env() {
         XDG_RUNTIME_DIR="$E2E_TMP/runtime" HOME="$E2E_TMP/home" XDG_CURRENT_DESKTOP=test "$@"
 }
 
+# shellcheck disable=SC2317 # called through wait_until
 name_owned() {
     bus_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
 }
+# shellcheck disable=SC2317 # called through wait_until
 name_free() { ! name_owned "$1"; }
 
 start_bus() {
@@ -186,17 +188,13 @@ check_picked "0.5/0.25/1.0" "#8040FF"
 # The call as the program made it: its own handle_token, the parent window, and the answer's
 # signal subscribed to before the call.
 calls=$(monitor_since "$from")
-call_line=$(grep -n 'member=PickColor' <<<"$calls" | grep -v 'impl.portal' | head -n 1 | cut -d: -f1)
-if [ -z "$call_line" ]; then
-    fail "the program called PickColor"
+call_line=$(grep -n 'interface=org.freedesktop.portal.Screenshot; member=PickColor' <<<"$calls" | head -n 1 | cut -d: -f1)
+if [ -z "$call_line" ] || ! request=$(program_request "$from"); then
+    fail "the program called PickColor with a handle_token"
 else
-    call=$(sed -n "$call_line,\$p" <<<"$calls" | sed -n '1,12p')
-    sender=$(sed -nE '1s/.*sender=(:[0-9.]+) .*/\1/p' <<<"$call")
-    token=$(grep -A1 '"handle_token"' <<<"$call" | sed -nE 's/.*string "([^"]*)".*/\1/p' | tail -n 1)
-    assert_true "a handle_token of the program's own" test -n "$token"
-    parent=$(sed -n '2p' <<<"$call" | sed -nE 's/.*string "([^"]*)".*/\1/p')
-    assert_true "the parent window is an X11 window" grep -qE '^x11:[0-9a-f]+$' <<<"$parent"
-    request=/org/freedesktop/portal/desktop/request/$(sed -E 's/^://; s/\./_/g' <<<"$sender")/$token
+    pass "a handle_token of the program's own: ${request##*/}"
+    parent=$(sed -n "$((call_line + 1))p" <<<"$calls" | sed -nE 's/.*string "([^"]*)".*/\1/p')
+    assert_true "the parent window is an X11 window ($parent)" grep -qE '^x11:[0-9a-f]+$' <<<"$parent"
     match_line=$(head -n "$call_line" <<<"$calls" | grep -n "path='$request'" | grep -F "member='Response'" |
         head -n 1 | cut -d: -f1)
     assert_true "Response on $request subscribed to before the call" test -n "$match_line"
@@ -254,6 +252,7 @@ assert_eq "Esc: nothing printed" "" "$(cat "$TAVRIN_OUT")"
 assert_eq "Esc: nothing said" "" "$(cat "$TAVRIN_ERR")"
 stop_tavrin
 request=$(program_request "$from") || fail "the program's PickColor call was not seen"
+# shellcheck disable=SC2317 # called through wait_until
 closed() {
     monitor_since "$from" | grep -F "path=$request; interface=org.freedesktop.portal.Request; member=Close" |
         grep -q 'method call'
