@@ -142,6 +142,37 @@ start_pick "grab lost" 120 120
 xdotool windowunmap "$(loupe_window)"
 end_pick "losing the grab cancels" "" 1
 
+# --- A pick that cannot grab: openbox's root menu holds the pointer and the keyboard --------------
+viewable_top_windows() {
+    local id count=0
+    for id in $(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+).*/\1/p'); do
+        is_viewable "$id" && count=$((count + 1))
+    done
+    echo "$count"
+}
+before=$(viewable_top_windows)
+xdotool mousemove 900 700 click 3
+menu_open() { [ "$(viewable_top_windows)" -gt "$before" ]; }
+if wait_until 5 menu_open; then
+    TAVRIN_ARGS=(--pick --print)
+    start_tavrin
+    if wait_exit "$TAVRIN_PID" 15; then
+        assert_eq "a pick that cannot grab: status" 1 "$EXIT_CODE"
+        assert_eq "a pick that cannot grab: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+        assert_eq "a pick that cannot grab: the reason on standard error" \
+            "tavrin: Cannot pick from the screen: another program holds the pointer or the keyboard" \
+            "$(cat "$TAVRIN_ERR")"
+    else
+        stop_tavrin
+        fail "a pick that cannot grab: the program did not end"
+    fi
+    key Escape
+    menu_closed() { ! menu_open; }
+    wait_until 5 menu_closed || fail "openbox's menu stayed open"
+else
+    fail "openbox's root menu did not open"
+fi
+
 # --- --pick without --print: the window takes the colour and stays on top -------------------------
 xmessage -geometry +0+0 "another program" &
 E2E_PIDS+=("$!")
