@@ -585,15 +585,19 @@ void TMainForm1::PickWhenShown()
     native->installEventFilter(this);
 }
 
+void TMainForm1::SetColourPick(ColourPick *pick)
+{
+    Picker = pick;
+    connect(Picker, &ColourPick::Finished, this,
+            [this](ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure) {
+                Dispatch([=, this] { PickerFinished(outcome, red, green, blue, failure); });
+            });
+}
+
 void TMainForm1::PickFromScreen1Click(QObject *)
 {
-    if (!Picker) {
-        Picker = CreateColourPick(this);
-        connect(Picker, &ColourPick::Finished, this,
-                [this](ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure) {
-                    Dispatch([=, this] { PickerFinished(outcome, red, green, blue, failure); });
-                });
-    }
+    if (!Picker)
+        SetColourPick(CreateColourPick(this));
     if (Picker->Busy() || !Picker->Start(this))
         return;
     // While a pick is under way, Esc in this window ends the pick, not the program.

@@ -102,6 +102,8 @@ public:
 
     // Starts a pick once the window is on the screen (now, when it already is).
     void PickWhenShown();
+    // The pick the window uses from now on, instead of the one made on first use.
+    void SetColourPick(ColourPick *pick);
 
     void FormKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
 

@@ -165,6 +165,7 @@ bool X11ColourPick::Start(QWidget *window)
     if (busy)
         return false;
     busy = true;
+    ++picks;
     const PickFailure failure = begin(window);
     if (failure != PickFailure::None)
         finish(Outcome::Failed, failure);
@@ -354,6 +355,18 @@ bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+// Ends this pick, not a later one, once the event at hand has been handled.
+void X11ColourPick::cancelLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, pick = picks] {
+            if (pick == picks)
+                Cancel();
+        },
+        Qt::QueuedConnection);
+}
+
 // Losing the grab ends the pick as cancelled: the loupe's window unmapped by someone else, or the
 // keyboard taken from it.
 bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -364,12 +377,12 @@ bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message
     switch (event->response_type & 0x7f) {
     case XCB_UNMAP_NOTIFY:
         if (static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
-            QMetaObject::invokeMethod(this, &X11ColourPick::Cancel, Qt::QueuedConnection);
+            cancelLater();
         break;
     case XCB_FOCUS_OUT: {
         const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
         if (focus->event == loupeWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
-            QMetaObject::invokeMethod(this, &X11ColourPick::Cancel, Qt::QueuedConnection);
+            cancelLater();
         break;
     }
     default:
