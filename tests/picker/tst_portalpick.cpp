@@ -5,7 +5,7 @@
 // pick's outcome, colour and reason are compared. The real portal is tried end to end
 // (test_pick_portal.sh); here the answers that it cannot give are made: a version below 2, a
 // result without a colour, the answer before the call's reply, a handle of its own, a forged
-// answer from another program.
+// answer from another program. And the choice of the portal in a Wayland session.
 #include <PortalPick.h>
 
 #include <QApplication>
@@ -41,6 +41,33 @@ QVariant colourResult(double red, double green, double blue)
     colour.endStructure();
     return QVariant::fromValue(colour);
 }
+
+// Sets an environment variable (unsets it for a null value) for as long as it lives.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : name(name), wasSet(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    {
+        set(value.isNull(), value);
+    }
+    ~ScopedVariable() { set(!wasSet, old); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    void set(bool unset, const QByteArray &value) const
+    {
+        if (unset)
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    const char *name;
+    bool wasSet;
+    QByteArray old;
+};
 
 // The portal's side: the Screenshot interface's version, PickColor, and Close on a request.
 class FakePortal : public QDBusVirtualObject
@@ -133,6 +160,8 @@ private Q_SLOTS:
     void secondStartWhileBusy();
     void cancelClosesTheRequest();
     void cancelBeforeThePortalAnswered();
+    void waylandSessionChoosesPortal_data();
+    void waylandSessionChoosesPortal();
 
 private:
     void startPortal();
@@ -388,6 +417,39 @@ void tst_PortalPick::cancelBeforeThePortalAnswered()
     QCOMPARE(finished.size(), 1);
     QVERIFY(!portal.calls.contains(QStringLiteral("PickColor")));
     QVERIFY(!pick.Busy());
+}
+
+void tst_PortalPick::waylandSessionChoosesPortal_data()
+{
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<bool>("throughPortal");
+    QTest::newRow("X11 session") << QByteArray() << QByteArray("x11") << false;
+    QTest::newRow("nothing said") << QByteArray() << QByteArray() << false;
+    QTest::newRow("Wayland display") << QByteArray("wayland-0") << QByteArray() << true;
+    QTest::newRow("Wayland display in a session called x11")
+        << QByteArray("wayland-0") << QByteArray("x11") << true;
+    QTest::newRow("Wayland session through XWayland") << QByteArray() << QByteArray("wayland") << true;
+    QTest::newRow("tty session") << QByteArray() << QByteArray("tty") << false;
+}
+
+// The same choice with and without a portal on the bus: the choice itself asks the bus nothing.
+void tst_PortalPick::waylandSessionChoosesPortal()
+{
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(bool, throughPortal);
+    startPortal();
+    const ScopedVariable display("WAYLAND_DISPLAY", waylandDisplay);
+    const ScopedVariable type("XDG_SESSION_TYPE", sessionType);
+    QObject owner;
+    ColourPick *pick = CreateColourPick(&owner);
+    QVERIFY(pick);
+    QCOMPARE(pick->parent(), &owner);
+    QCOMPARE(qobject_cast<PortalColourPick *>(pick) != nullptr, throughPortal);
+    QVERIFY(!pick->Busy());
+    QTest::qWait(50);
+    QVERIFY(portal.calls.isEmpty());
 }
 
 QTEST_MAIN(tst_PortalPick)
