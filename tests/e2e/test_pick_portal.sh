@@ -210,8 +210,9 @@ check_picked "black picked at once" "#000000"
 backend_answers 0 100 0.5 0.25 1.0
 check_picked "without the accessibility bridge" "#8040FF" QT_ACCESSIBILITY=0
 
-# The parent window is the program's main window.
-backend_answers 0 5000 0.2 0.4 0.6
+# A portal that takes its time: the parent window is the main window, which answers its keys
+# meanwhile.
+backend_answers 0 8000 0.2 0.4 0.6
 from=$(monitor_lines)
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
