@@ -546,6 +546,9 @@ void TMainForm1::buildSwatchMenu()
     PickFromScreen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     PickFromScreen1->setShortcutContext(Qt::WindowShortcut);
     addAction(PickFromScreen1);
+    // An item pressed through a screen reader leaves the menu open: it closes, as a click closes it,
+    // and lets the pointer and the keyboard go before the pick takes them.
+    connect(SwatchMenu, &QMenu::triggered, SwatchMenu, &QMenu::close);
     Panel2->installEventFilter(this);
 }
 

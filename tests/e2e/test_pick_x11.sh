@@ -3,12 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Picking a colour from an X11 screen: the root window is tiled with two known colours that meet
 # at one-pixel boundaries; the pick is driven with the pointer and the keys and read back from
-# --pick --print, at scale 1, at Xft.dpi 192 and at QT_SCALE_FACTOR=2. The loupe stays on the screen
-# at its corners, the program's windows stay on top afterwards, and losing the grab cancels.
+# --pick --print, at scale 1, at Xft.dpi 192 and at QT_SCALE_FACTOR=2, on one monitor and on two
+# side by side (xrandr --setmonitor) with the primary one not at 0,0. The loupe stays on the
+# pointer's monitor at its corners, the program's windows stay on top afterwards, and losing the
+# grab or failing to take it cancels.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-for tool in xsetroot xrdb; do
+for tool in xsetroot xrdb xrandr; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
 done
 
@@ -206,5 +208,105 @@ else
 fi
 assert_true "after a pick the main window keeps its state above" has_atom "$MAIN_WIN" _NET_WM_STATE _NET_WM_STATE_ABOVE
 stop_tavrin
+
+# --- Through a screen reader: the swatch's menu, its item pressed, the new colour heard ------------
+PYTHON=/usr/bin/python3 # the system's, which has python3-pyatspi
+BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+a11y_bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+for tool in dbus-daemon dbus-send "$BUS_LAUNCHER" "$PYTHON"; do
+    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
+done
+session_bus="$E2E_TMP/session-bus"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" >"$E2E_TMP/dbus.log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 10 test -S "$session_bus" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+(
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+    exec "$BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1
+) &
+E2E_PIDS+=("$!")
+DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus" wait_until 10 a11y_bus_owned ||
+    fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+xdotool mousemove 40 700
+TAVRIN_ARGS=()
+start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+# The focus starts on Close; Right moves it to the swatch frame.
+key Right
+driver_out="$E2E_TMP/pick-driver.out"
+DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus" timeout 60 "$PYTHON" "$(dirname "$0")/pick_accessibility_driver.py" \
+    "$(colour_at 40)" >"$driver_out" 2>"$E2E_TMP/pick-driver.err" &
+DRIVER_PID=$!
+E2E_PIDS+=("$DRIVER_PID")
+wait_until 10 grep -qx listening "$driver_out" || fail "the accessibility driver did not start: $(cat "$E2E_TMP/pick-driver.err")"
+key shift+F10
+if wait_until 15 grep -qx pressed "$driver_out" && wait_until 10 loupe_shown; then
+    key Return
+fi
+wait_exit "$DRIVER_PID" 20 || fail "the accessibility driver did not end"
+while IFS= read -r line; do
+    case $line in
+    ok:*) pass "screen reader: ${line#ok: }" ;;
+    FAIL:*) fail "screen reader: ${line#FAIL: }" ;;
+    esac
+done <"$driver_out"
+[ "$EXIT_CODE" == 0 ] || grep -q '^FAIL:' "$driver_out" ||
+    fail "the accessibility driver ended with status $EXIT_CODE: $(cat "$E2E_TMP/pick-driver.err")"
+stop_tavrin
+
+# --- Two monitors side by side, the primary one on the right --------------------------------------
+# One X screen 2048 pixels wide, split with xrandr --setmonitor: "left" at 0,0 and the primary
+# "right" at 1024,0. The tiles meet at the monitors' boundary too (1023 is BG, 1024 FG).
+stop_display
+SCREEN_WIDTH=2048
+start_display
+xsetroot -bitmap "$E2E_TMP/tile.xbm" -fg "$FG" -bg "$BG" || fatal "could not tile the root window"
+xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null &&
+    xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null || fatal "xrandr could not set the monitors"
+monitors=$(xrandr --listmonitors)
+assert_true "two monitors, the primary one at 1024,0" grep -qE '^ 0: \*?right 1024/271x768/203\+1024\+0' <<<"$monitors"
+assert_eq "no monitor besides the two" 2 "$(grep -c '^ [0-9]:' <<<"$monitors")"
+
+# on_monitors <what> [NAME=value...]
+on_monitors() {
+    local what=$1
+    shift
+    start_pick "$what, over the monitors' boundary" 1023 100 "$@"
+    step "$what: Right moves from the left monitor to the right one" Right 1024 100
+    key Return
+    end_pick "$what: Right then Enter takes the right monitor's first pixel" "$(colour_at 1024)" 0
+
+    start_pick "$what, back over it" 1024 100 "$@"
+    step "$what: Left moves back to the left monitor" Left 1023 100
+    key Return
+    end_pick "$what: Left then Enter takes the left monitor's last pixel" "$(colour_at 1023)" 0
+
+    start_pick "$what, on the primary monitor" 1500 40 "$@"
+    step "$what: Right on the primary monitor" Right 1501 40
+    xdotool click 1
+    end_pick "$what: a click on the primary monitor" "$(colour_at 1501)" 0
+
+    start_pick "$what, the loupe on each monitor" 100 100 "$@"
+    for place in "1023 100 0 1024" "1024 100 1024 2048" "1023 767 0 1024" "1024 767 1024 2048" \
+        "0 0 0 1024" "2047 767 1024 2048"; do
+        read -r cx cy left right <<<"$place"
+        xdotool mousemove "$cx" "$cy"
+        LOUPE_AT=
+        if wait_until 5 loupe_fits "$left" 0 "$right" "$SCREEN_HEIGHT"; then
+            pass "$what: with the pointer at $cx,$cy the loupe is on the pointer's monitor beside it"
+        else
+            fail "$what: with the pointer at $cx,$cy the loupe is not on its monitor beside it ($LOUPE_AT)"
+        fi
+    done
+    key Escape
+    end_pick "$what: Esc cancels" "" 1
+}
+on_monitors "two monitors"
+echo 'Xft.dpi: 192' | xrdb -merge
+on_monitors "two monitors, Xft.dpi 192"
+xrdb -remove
+on_monitors "two monitors, QT_SCALE_FACTOR=2" QT_SCALE_FACTOR=2
 
 finish
