@@ -33,6 +33,7 @@ const QStringList HelpNames = {QStringLiteral("h"), QStringLiteral("help"), QStr
 const QStringList VersionNames = {QStringLiteral("v"), QStringLiteral("version")};
 const QStringList ColourNames = {QStringLiteral("colour"), QStringLiteral("color")};
 const QString PrintName = QStringLiteral("print");
+const QString PickName = QStringLiteral("pick");
 
 constexpr int HelpWidth = 79;
 
@@ -121,6 +122,7 @@ QString helpText(const QString &program, int language)
         {QStringLiteral("--colour, --color <%1>").arg(text(CommandLineText::ColourValue)),
          text(CommandLineText::ColourOption)},
         {QStringLiteral("--print"), text(CommandLineText::PrintOption)},
+        {QStringLiteral("--pick"), text(CommandLineText::PickOption)},
     };
     qsizetype namesWidth = 0;
     for (const auto &row : rows)
@@ -166,7 +168,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, int language, const Q
     const QCommandLineOption showVersion(VersionNames);
     const QCommandLineOption colour(ColourNames, QString(), QStringLiteral("code"));
     const QCommandLineOption print(PrintName);
-    parser.addOptions({help, showVersion, colour, print});
+    const QCommandLineOption pick(PickName);
+    parser.addOptions({help, showVersion, colour, print, pick});
     for (const ToolkitOption &toolkit : ToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(toolkit.name));
         if (toolkit.takesValue)
@@ -210,6 +213,7 @@ CommandLine ParseCommandLine(const QStringList &arguments, int language, const Q
                            language);
     }
     result.print = parser.isSet(print);
+    result.pick = parser.isSet(pick);
     return result;
 }
 

@@ -23,6 +23,7 @@ struct CommandLine
     Action action = Run;
     ParsedCode colour; // valid when --colour gave the start colour
     bool print = false;
+    bool pick = false;
     QString output; // with its final newline
 };
 

@@ -133,6 +133,7 @@ int main(int argc, char *argv[])
     TApplication::SetTitle(QStringLiteral("Tavrin"));
 
     QString finalCode;
+    bool pickEndedWithout = false;
     try {
         TMainForm1 mainForm;
         MainForm1 = &mainForm;
@@ -142,11 +143,24 @@ int main(int argc, char *argv[])
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
+        if (commandLine.pick) {
+            // With --print the pick is all a script asks for: its end ends the program.
+            mainForm.PickForScript = commandLine.print;
+            mainForm.PickWhenShown();
+        }
         // Started: from here on, a crash is a crash like any other program's.
         EndStartupGuard();
         application.exec();
+        if (commandLine.pick && commandLine.print) {
+            // A cancelled or failed pick prints nothing and ends with status 1.
+            if (mainForm.ScriptPickOutcome != ColourPick::Outcome::Picked || application.EndedBySignal()) {
+                if (!mainForm.ScriptPickMessage.isEmpty())
+                    writeAll(QStringLiteral("tavrin: ") + mainForm.ScriptPickMessage + u'\n', stderr);
+                pickEndedWithout = true;
+            }
+        }
         // Closed by the user (Close, Esc, the window manager), not ended by a signal.
-        if (commandLine.print && !application.EndedBySignal())
+        if (commandLine.print && !application.EndedBySignal() && !pickEndedWithout)
             finalCode = FormatHTMLCode(mainForm.GetColour()) + u'\n';
     } catch (...) {
         EndStartupGuard();
@@ -156,5 +170,5 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tavrin: cannot write the colour's code: %s\n", std::strerror(errno));
         return 1;
     }
-    return 0;
+    return pickEndedWithout ? 1 : 0;
 }

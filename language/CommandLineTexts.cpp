@@ -19,6 +19,11 @@ constexpr std::array<CommandLineCaption, CommandLineTextCount> Table = {{
     {T::ColourValue, u"code", u"koodi"},
     {T::PrintOption, u"When the window is closed, prints the colour's HTML code on standard output.",
      u"Kun ikkuna suljetaan, tulostaa värin HTML-koodin vakiotulosteeseen."},
+    {T::PickOption,
+     u"Starts by picking a colour from the screen. With --print, prints the picked colour's code and "
+     u"ends, or ends with status 1 when no colour was picked.",
+     u"Aloittaa poimimalla värin näytöltä. Valitsimen --print kanssa tulostaa poimitun värin koodin ja "
+     u"päättyy, tai päättyy tilalla 1, jos väriä ei poimittu."},
     {T::ToolkitOptions,
      u"Qt's own options, such as -platform, -display and -style, work as in every Qt program.",
      u"Qt:n omat valitsimet, kuten -platform, -display ja -style, toimivat kuten kaikissa Qt-ohjelmissa."},

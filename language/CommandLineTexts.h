@@ -18,6 +18,7 @@ enum class CommandLineText
     ColourOption,       // --colour, --color
     ColourValue,        // the name of --colour's value
     PrintOption,        // --print
+    PickOption,         // --pick
     ToolkitOptions,     // the note on Qt's own options
     UnknownOption,      // %1 the option as given
     MissingValue,       // %1 the option as given

@@ -5,10 +5,12 @@
 #include <ColourDrag.h>
 #include <ErrorDisplay.h>
 #include <HelpForm.h>
+#include <PickTexts.h>
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -98,6 +100,7 @@ TMainForm1::TMainForm1(std::uint16_t systemLanguageId)
 {
     buildLayout();
     buildMenu();
+    buildSwatchMenu();
     bindEvents();
     Updating = false;
     if (IsFinnishLanguageId(systemLanguageId))
@@ -336,6 +339,10 @@ void TMainForm1::bindEvents()
     bind(English1, &TMainForm1::English1Click);
     bind(Finnish1, &TMainForm1::Finnish1Click);
     bind(Help1, &TMainForm1::Help1Click);
+    // Queued: the menu that offered the item has let the pointer and the keyboard go by then.
+    connect(
+        PickFromScreen1, &QAction::triggered, this,
+        [this] { Dispatch([this] { PickFromScreen1Click(PickFromScreen1); }); }, Qt::QueuedConnection);
 
     Timer1->SetOnTimer([this](QObject *sender) { Timer1Timer(sender); });
     // The marks are brought up to date whenever they can next be seen, before the menu shows.
@@ -492,8 +499,22 @@ void TMainForm1::Help1Click(QObject *)
     }
 }
 
-void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers)
+void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers Shift)
 {
+    // Shift+F10 opens the swatch's menu as the Menu key does.
+    if (Key == Qt::Key_F10 &&
+        (Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier &&
+        focusWidget() == Panel2) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(), Shift);
+        QCoreApplication::sendEvent(Panel2, &request);
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_Escape && Picker && Picker->Busy()) {
+        Picker->Cancel();
+        Key = 0;
+        return;
+    }
     if (Key == Qt::Key_F1)
         Help1Click(nullptr);
 }
@@ -562,6 +583,130 @@ void TMainForm1::setCaption(CaptionTarget target, const QString &text)
     }
 }
 
+// Picking from the screen.
+
+// The swatch's context menu: a right click on the swatch, or the Menu key or Shift+F10 while its
+// frame has the focus. The item also has a shortcut of the window, Ctrl+P (P for pick and poimi),
+// which neither the text boxes nor the sliders take, nor the common desktops.
+void TMainForm1::buildSwatchMenu()
+{
+    SwatchMenu = new QMenu(this);
+    SwatchMenu->setObjectName(QStringLiteral("SwatchMenu"));
+    PickFromScreen1 = SwatchMenu->addAction(PickString(PickText::PickFromScreen, LanguageEnglish));
+    PickFromScreen1->setObjectName(QStringLiteral("PickFromScreen1"));
+    PickFromScreen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PickFromScreen1->setShortcutContext(Qt::WindowShortcut);
+    addAction(PickFromScreen1);
+    // An item pressed through a screen reader leaves the menu open: it closes, as a click closes it,
+    // and lets the pointer and the keyboard go before the pick takes them.
+    connect(SwatchMenu, &QMenu::triggered, SwatchMenu, &QMenu::close);
+    Panel2->installEventFilter(this);
+}
+
+bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel2 && event->type() == QEvent::ContextMenu) {
+        const auto *request = static_cast<QContextMenuEvent *>(event);
+        // From the keyboard the menu opens on the swatch, from the mouse where it was clicked.
+        const QPoint at = request->reason() == QContextMenuEvent::Mouse
+                              ? request->globalPos()
+                              : Panel2->mapToGlobal(QPoint(Panel2->width() / 2, Panel2->height() / 2));
+        SwatchMenu->popup(at);
+        return true;
+    }
+    if (event->type() == QEvent::Expose && pickWhenShown && windowHandle() == watched &&
+        windowHandle()->isExposed()) {
+        pickWhenShown = false;
+        windowHandle()->removeEventFilter(this);
+        QMetaObject::invokeMethod(
+            this, [this] { Dispatch([this] { PickFromScreen1Click(nullptr); }); }, Qt::QueuedConnection);
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+void TMainForm1::PickWhenShown()
+{
+    QWindow *native = windowHandle();
+    if (native && native->isExposed()) {
+        PickFromScreen1Click(nullptr);
+        return;
+    }
+    pickWhenShown = true;
+    if (!native) {
+        create();
+        native = windowHandle();
+    }
+    native->installEventFilter(this);
+}
+
+void TMainForm1::SetColourPick(ColourPick *pick)
+{
+    Picker = pick;
+    connect(Picker, &ColourPick::Finished, this,
+            [this](ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure) {
+                Dispatch([=, this] { PickerFinished(outcome, red, green, blue, failure); });
+            });
+}
+
+void TMainForm1::PickFromScreen1Click(QObject *)
+{
+    if (!Picker)
+        SetColourPick(CreateColourPick(this));
+    if (Picker->Busy() || !Picker->Start(this))
+        return;
+    // While a pick is under way, Esc in this window ends the pick, not the program.
+    CloseButton->Cancel = false;
+}
+
+void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green, int blue,
+                                PickFailure failure)
+{
+    CloseButton->Cancel = true;
+    if (outcome == ColourPick::Outcome::Picked)
+        SetColour(red, green, blue);
+    QString message;
+    if (outcome == ColourPick::Outcome::Failed) {
+        PickText text = PickText::NoScreen;
+        switch (failure) {
+        case PickFailure::NoSessionBus:
+            text = PickText::NoSessionBus;
+            break;
+        case PickFailure::NoPortal:
+            text = PickText::NoPortal;
+            break;
+        case PickFailure::NoScreenshotPortal:
+            text = PickText::NoScreenshotPortal;
+            break;
+        case PickFailure::PortalTooOld:
+            text = PickText::PortalTooOld;
+            break;
+        case PickFailure::PortalFailed:
+            text = PickText::PortalFailed;
+            break;
+        case PickFailure::NoColourInResult:
+            text = PickText::NoColourInResult;
+            break;
+        case PickFailure::CannotGrab:
+            text = PickText::CannotGrab;
+            break;
+        case PickFailure::None:
+        case PickFailure::NoScreen:
+            text = PickText::NoScreen;
+            break;
+        }
+        message = PickString(text, Language);
+    }
+    if (PickForScript) {
+        PickForScript = false;
+        ScriptPickOutcome = outcome;
+        ScriptPickMessage = message;
+        close();
+        return;
+    }
+    if (!message.isEmpty())
+        ShowErrorMessage(message);
+}
+
 void TMainForm1::switchLanguage(int language)
 {
     for (const Caption &row : CaptionTable())
@@ -571,6 +716,7 @@ void TMainForm1::switchLanguage(int language)
     UseToolkitTranslation(language);
     if (HelpForm1)
         HelpForm1->SetHelpText();
+    PickFromScreen1->setText(PickString(PickText::PickFromScreen, language));
     Timer1->Tick();
 }
 

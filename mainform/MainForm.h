@@ -10,6 +10,7 @@
 
 #include <Captions.h>
 #include <ColourModel.h>
+#include <ColourPick.h>
 #include <Language.h>
 
 #include <QAction>
@@ -59,7 +60,16 @@ public:
     QAction *N2;
     QAction *Help1;
     TTimer *Timer1;
+    // The swatch's context menu, with its one item, and the pick it starts (made on first use).
+    QMenu *SwatchMenu;
+    QAction *PickFromScreen1;
+    ColourPick *Picker = nullptr;
     bool Updating = false;
+
+    // For a script (--pick --print): the pick's end closes the window, and how it ended is kept.
+    bool PickForScript = false;
+    ColourPick::Outcome ScriptPickOutcome = ColourPick::Outcome::Cancelled;
+    QString ScriptPickMessage;
 
     ColourValue GetColour() const;
     void SetColour(int red, int green, int blue);
@@ -87,6 +97,13 @@ public:
     void English1Click(QObject *Sender);
     void Finnish1Click(QObject *Sender);
     void Timer1Timer(QObject *Sender);
+    void PickFromScreen1Click(QObject *Sender);
+    void PickerFinished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
+
+    // Starts a pick once the window is on the screen (now, when it already is).
+    void PickWhenShown();
+    // The pick the window uses from now on, instead of the one made on first use.
+    void SetColourPick(ColourPick *pick);
 
     void FormKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift) override;
 
@@ -100,10 +117,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
     void buildMenu();
+    void buildSwatchMenu();
     void bindEvents();
     void componentChanged(TEdit *box, TTrackBar *slider);
     void sliderChanged(TTrackBar *slider, TEdit *box);
@@ -114,6 +133,7 @@ private:
     void nameSwatch();
 
     bool centred = false;
+    bool pickWhenShown = false;
     // The swatch frame's name in the language in force, before the colour's code.
     QString swatchName;
 };

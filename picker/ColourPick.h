@@ -13,14 +13,14 @@ class QWidget;
 enum class PickFailure
 {
     None,
-    NoSessionBus,         // no D-Bus session bus to reach the portal on
-    NoPortal,             // no desktop portal on the session bus
-    NoScreenshotPortal,   // the portal has no Screenshot interface
-    PortalTooOld,         // the Screenshot interface's version is below 2
-    PortalFailed,         // the portal's request ended with a failure (response 2) or an error
-    NoColourInResult,     // the portal answered without a colour
-    CannotGrab,           // the pointer or the keyboard could not be grabbed
-    NoScreen,             // no still picture of the screens could be taken
+    NoSessionBus,       // no D-Bus session bus to reach the portal on
+    NoPortal,           // no desktop portal on the session bus
+    NoScreenshotPortal, // the portal has no Screenshot interface
+    PortalTooOld,       // the Screenshot interface's version is below 2
+    PortalFailed,       // the portal's request ended with a failure (response 2) or an error
+    NoColourInResult,   // the portal answered without a colour
+    CannotGrab,         // the pointer or the keyboard could not be grabbed
+    NoScreen,           // no still picture of the screens could be taken
 };
 
 class ColourPick : public QObject
@@ -51,3 +51,6 @@ Q_SIGNALS:
     // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
     void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
 };
+
+// Makes the pick that suits the desktop the program runs on, owned by `parent`.
+ColourPick *CreateColourPick(QObject *parent);

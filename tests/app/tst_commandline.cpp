@@ -35,6 +35,8 @@ private Q_SLOTS:
     void helpListsEveryOption_data();
     void helpListsEveryOption();
     void textsComplete();
+    void pickOption_data();
+    void pickOption();
 };
 
 void tst_CommandLine::starts_data()
@@ -238,6 +240,39 @@ void tst_CommandLine::textsComplete()
         const QString finnish = CommandLineString(table[i].text, LanguageFinnish);
         QVERIFY(!english.isEmpty() && !finnish.isEmpty());
         QCOMPARE(finnish.count(placeholder), english.count(placeholder));
+    }
+}
+
+void tst_CommandLine::pickOption_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("pick");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("without") << "--print" << false << true;
+    QTest::newRow("--pick") << "--pick" << true << false;
+    QTest::newRow("-pick, one dash as Qt allows") << "-pick" << true << false;
+    QTest::newRow("--pick --print") << "--pick --print" << true << true;
+    QTest::newRow("--print --pick with a colour") << "--print --colour #336699 --pick" << true << true;
+}
+
+// --pick is one more switch: taken in any order, named in --help in both languages, given no value.
+void tst_CommandLine::pickOption()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, pick);
+    QFETCH(bool, print);
+    const CommandLine parsed = ParseCommandLine(line(arguments), LanguageEnglish, QStringLiteral("1.0.0"));
+    QCOMPARE(parsed.action, CommandLine::Run);
+    QCOMPARE(parsed.pick, pick);
+    QCOMPARE(parsed.print, print);
+
+    const CommandLine valued = ParseCommandLine(line("--pick=yes"), LanguageEnglish, QStringLiteral("1.0.0"));
+    QCOMPARE(valued.action, CommandLine::Fail);
+    QVERIFY(valued.output.startsWith(QStringLiteral("tavrin: Unexpected value after '--pick'.")));
+    for (int language : {LanguageEnglish, LanguageFinnish}) {
+        const QString help = ParseCommandLine(line("--help"), language, QStringLiteral("1.0.0")).output;
+        QVERIFY(help.contains(QStringLiteral("\n  --pick  ")));
+        QVERIFY(help.simplified().contains(CommandLineString(CommandLineText::PickOption, language)));
     }
 }
 

@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The drop-down button: the left button's press opens the pop-up menu below it, an item's letter
 # chooses it, a second press closes it for good, and the right button does nothing, on the button
-# or anywhere else but a text box.
+# or anywhere else but a text box and the swatch, which has a menu of its own.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -52,13 +52,24 @@ xdotool mouseup 3
 assert_true "after a right click the main window takes keys" key_barrier
 assert_true "the right button opens no menu" no_popup
 
-# --- Nor anywhere else in the window but a text box ----------------------------------------------
+# --- Nor anywhere else in the window but a text box and the swatch --------------------------------
 read -r wx wy _ _ < <(client_geometry "$MAIN_WIN")
-for place in "bare panel:3:3" "label:14:17" "swatch:37:149" "slider:140:23" "Close button:124:151"; do
+for place in "bare panel:3:3" "label:14:17" "slider:140:23" "Close button:124:151"; do
     IFS=: read -r what px py <<<"$place"
     xdotool mousemove $((wx + px)) $((wy + py)) click 3
     key_barrier >/dev/null
     assert_true "a right click on the $what opens no menu" no_popup
 done
+
+# --- The swatch has a menu of its own, one item high: not the drop-down menu ----------------------
+xdotool mousemove $((wx + 37)) $((wy + 149)) click 3
+assert_true "a right click on the swatch opens its own menu" wait_until 3 has_popup
+swatch_menu=$(popup_windows | head -n 1)
+[ -z "$swatch_menu" ] || assert_true "the swatch's menu holds one item, not the drop-down menu's 13" \
+    test "$(wininfo "$swatch_menu" Height)" -lt 40
+key Escape
+assert_true "Esc closes the swatch's menu" wait_until 3 no_popup
+assert_true "after the swatch's menu the main window takes keys" key_barrier
+assert_true "Esc in the swatch's menu leaves the program running" is_running "$TAVRIN_PID"
 
 finish

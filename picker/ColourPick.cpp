@@ -1,0 +1,24 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ColourPick.h"
+
+#include "PortalPick.h"
+#include "X11Pick.h"
+
+namespace {
+// A Wayland session, also for a program that shows through XWayland: there an X11 client reads
+// only black where other programs' windows are, so the desktop portal picks instead.
+bool waylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+} // namespace
+
+// The one place that chooses how the program takes a colour from the screen.
+ColourPick *CreateColourPick(QObject *parent)
+{
+    if (waylandSession())
+        return new PortalColourPick(parent);
+    return new X11ColourPick(parent);
+}

@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The loupe of a pick: the pixels around the one to be taken, magnified, that pixel marked, and its
+// HTML code, shown beside the pointer.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+class Loupe : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // How many pixels a side it shows (an odd number: the one to be taken in the middle), and how
+    // large each is drawn, in the toolkit's pixels.
+    static constexpr int Cells = 15;
+    static constexpr int CellSize = 8;
+    // The loupe's distance from the pointer's hot spot, in the toolkit's pixels.
+    static constexpr int Gap = 20;
+
+    // A window of its own, above every other, that the window manager leaves alone.
+    Loupe();
+
+    // The still picture of the screens it shows, in device pixels (shared, not copied).
+    void SetPicture(const QImage &picture);
+    // The pixel of the picture to be taken; repaints.
+    void SetHotSpot(QPoint pixel);
+    QPoint HotSpot() const { return hotSpot; }
+    // The colour of that pixel; false when it lies outside the picture.
+    bool HotSpotColour(QRgb &colour) const;
+
+    // Where the loupe's top left goes, all in device pixels: below and right of the pointer where it
+    // fits on the pointer's monitor, on the other side where it does not, and inside the monitor.
+    static QPoint Placement(QPoint pointer, const QRect &monitor, QSize loupe, int gap);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage picture;
+    QPoint hotSpot;
+};

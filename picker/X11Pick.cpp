@@ -1,0 +1,392 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "X11Pick.h"
+
+#include "Loupe.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply> ReplyPointer<Reply> owned(Reply *reply)
+{
+    return ReplyPointer<Reply>(reply, &std::free);
+}
+
+// The root window of the screen `window` is on, or of the first screen.
+xcb_window_t rootOf(xcb_connection_t *connection, QWidget *window)
+{
+    if (window && window->internalWinId()) {
+        const auto tree = owned(xcb_query_tree_reply(
+            connection, xcb_query_tree(connection, xcb_window_t(window->internalWinId())), nullptr));
+        if (tree)
+            return tree->root;
+    }
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The pointer's hot spot on `root`, in device pixels; false when it is on another screen.
+bool pointerPosition(xcb_connection_t *connection, xcb_window_t root, QPoint &position)
+{
+    const auto pointer =
+        owned(xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr));
+    if (!pointer || !pointer->same_screen)
+        return false;
+    position = QPoint(pointer->root_x, pointer->root_y);
+    return true;
+}
+
+const xcb_visualtype_t *findVisual(xcb_connection_t *connection, xcb_visualid_t id)
+{
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
+         xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals)) {
+                if (visuals.data->visual_id == id)
+                    return visuals.data;
+            }
+        }
+    }
+    return nullptr;
+}
+
+int bitsPerPixel(xcb_connection_t *connection, std::uint8_t depth)
+{
+    for (auto formats = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); formats.rem;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel;
+    }
+    return 0;
+}
+
+// One component of a pixel, by its mask, as 0 to 255.
+int component(std::uint32_t pixel, std::uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t maximum = mask >> shift;
+    return int(((pixel & mask) >> shift) * 255 / maximum);
+}
+
+} // namespace
+
+X11ColourPick::X11ColourPick(QObject *parent) : ColourPick(parent) {}
+
+X11ColourPick::~X11ColourPick()
+{
+    if (busy)
+        finish(Outcome::Cancelled);
+}
+
+QImage X11ColourPick::TakePicture(xcb_connection_t *connection, std::uint32_t root)
+{
+    const auto geometry =
+        owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
+    if (!geometry || geometry->width == 0 || geometry->height == 0)
+        return {};
+    const int width = geometry->width;
+    const int height = geometry->height;
+    xcb_get_image_reply_t *reply =
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, geometry->width,
+                                          geometry->height, ~0u),
+                            nullptr);
+    if (!reply)
+        return {};
+    auto image = owned(reply);
+    const xcb_visualtype_t *visual = findVisual(connection, reply->visual);
+    const int bits = bitsPerPixel(connection, reply->depth);
+    const int length = xcb_get_image_data_length(reply);
+    if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || length < height || bits == 0)
+        return {};
+    const int stride = length / height;
+    uchar *data = xcb_get_image_data(reply);
+    const bool leastFirst = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    if (stride < width * bits / 8)
+        return {};
+
+    // The usual case, the server's pixels as they are: the picture keeps the reply and frees it.
+    if (leastFirst && bits == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
+        visual->blue_mask == 0xff) {
+        return QImage(data, width, height, stride, QImage::Format_RGB32, &std::free, image.release());
+    }
+    if (leastFirst && bits == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0 &&
+        visual->blue_mask == 0x1f) {
+        return QImage(data, width, height, stride, QImage::Format_RGB16, &std::free, image.release());
+    }
+    if (bits != 16 && bits != 24 && bits != 32)
+        return {};
+    QImage converted(width, height, QImage::Format_RGB32);
+    if (converted.isNull())
+        return {};
+    const int bytes = bits / 8;
+    for (int y = 0; y < height; ++y) {
+        const uchar *source = data + std::size_t(y) * std::size_t(stride);
+        auto *target = reinterpret_cast<QRgb *>(converted.scanLine(y));
+        for (int x = 0; x < width; ++x, source += bytes) {
+            std::uint32_t pixel = 0;
+            for (int i = 0; i < bytes; ++i)
+                pixel |= std::uint32_t(source[leastFirst ? i : bytes - 1 - i]) << (8 * i);
+            target[x] = qRgb(component(pixel, visual->red_mask), component(pixel, visual->green_mask),
+                             component(pixel, visual->blue_mask));
+        }
+    }
+    return converted;
+}
+
+bool X11ColourPick::Start(QWidget *window)
+{
+    if (busy)
+        return false;
+    busy = true;
+    ++picks;
+    const PickFailure failure = begin(window);
+    if (failure != PickFailure::None)
+        finish(Outcome::Failed, failure);
+    return true;
+}
+
+PickFailure X11ColourPick::begin(QWidget *window)
+{
+    connection = x11Connection();
+    if (!connection)
+        return PickFailure::NoScreen;
+    root = rootOf(connection, window);
+    // Taken before the loupe shows: the loupe never sees itself.
+    picture = TakePicture(connection, root);
+    if (picture.isNull())
+        return PickFailure::NoScreen;
+    QPoint pointer;
+    if (!pointerPosition(connection, root, pointer))
+        return PickFailure::CannotGrab;
+
+    loupe = new Loupe;
+    loupe->SetPicture(picture);
+    loupe->setMouseTracking(true);
+    loupe->installEventFilter(this);
+    showAt(pointer);
+    loupe->show();
+    loupeWindow = std::uint32_t(loupe->winId());
+    // The toolkit's own grabs: it routes the pointer and the keys to the loupe, and shows the
+    // loupe's cursor, a cross, wherever the pointer goes. The grabs of its window tell whether the
+    // X server gave them.
+    QWindow *native = loupe->windowHandle();
+    if (!native || !native->setKeyboardGrabEnabled(true) || !native->setMouseGrabEnabled(true))
+        return PickFailure::CannotGrab;
+    loupe->grabMouse(Qt::CrossCursor);
+    loupe->grabKeyboard();
+    qApp->installNativeEventFilter(this);
+    return PickFailure::None;
+}
+
+void X11ColourPick::Cancel()
+{
+    finish(Outcome::Cancelled);
+}
+
+void X11ColourPick::finish(Outcome outcome, PickFailure failure)
+{
+    if (!busy)
+        return;
+    QRgb colour = 0;
+    if (outcome == Outcome::Picked && !(loupe && loupe->HotSpotColour(colour)))
+        outcome = Outcome::Cancelled;
+    busy = false;
+    pressed = Qt::NoButton;
+    qApp->removeNativeEventFilter(this);
+    if (loupe) {
+        loupe->removeEventFilter(this);
+        if (QWidget::mouseGrabber() == loupe)
+            loupe->releaseMouse();
+        if (QWidget::keyboardGrabber() == loupe)
+            loupe->releaseKeyboard();
+        if (QWindow *native = loupe->windowHandle()) {
+            native->setMouseGrabEnabled(false);
+            native->setKeyboardGrabEnabled(false);
+        }
+        loupe->hide();
+        loupe->deleteLater();
+        loupe = nullptr;
+    }
+    loupeWindow = 0;
+    // The picture of the screens goes with the pick.
+    picture = QImage();
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome, colour, failure] {
+            Q_EMIT Finished(outcome, qRed(colour), qGreen(colour), qBlue(colour),
+                            outcome == Outcome::Failed ? failure : PickFailure::None);
+        },
+        Qt::QueuedConnection);
+}
+
+void X11ColourPick::take()
+{
+    finish(Outcome::Picked);
+}
+
+void X11ColourPick::follow()
+{
+    QPoint pointer;
+    if (connection && pointerPosition(connection, root, pointer))
+        showAt(pointer);
+}
+
+// The loupe on the monitor the pixel is on, beside it. Monitors are the toolkit's screens: each
+// keeps its top left in device pixels and measures its size in its own scaled pixels.
+void X11ColourPick::showAt(QPoint pixel)
+{
+    if (!loupe)
+        return;
+    loupe->SetHotSpot(pixel);
+    const QScreen *monitor = nullptr;
+    QRect monitorPixels;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const QRect device(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize());
+        if (device.contains(pixel) || !monitor) {
+            monitor = screen;
+            monitorPixels = device;
+            if (device.contains(pixel))
+                break;
+        }
+    }
+    if (!monitor)
+        return;
+    const qreal ratio = monitor->devicePixelRatio();
+    const QSize size = (QSizeF(loupe->size()) * ratio).toSize();
+    const QPoint corner = Loupe::Placement(pixel, monitorPixels, size, qRound(Loupe::Gap * ratio));
+    const QPoint origin = monitorPixels.topLeft();
+    loupe->move(origin + QPointF(QPointF(corner - origin) / ratio).toPoint());
+}
+
+void X11ColourPick::movePointer(int dx, int dy)
+{
+    if (!loupe || picture.isNull())
+        return;
+    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, picture.width() - 1),
+                    std::clamp(loupe->HotSpot().y() + dy, 0, picture.height() - 1));
+    xcb_warp_pointer(connection, XCB_WINDOW_NONE, root, 0, 0, 0, 0, std::int16_t(to.x()),
+                     std::int16_t(to.y()));
+    xcb_flush(connection);
+    showAt(to);
+}
+
+void X11ColourPick::keyPress(QKeyEvent *event)
+{
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        return finish(Outcome::Cancelled);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        return take();
+    case Qt::Key_Left:
+        return movePointer(-step, 0);
+    case Qt::Key_Right:
+        return movePointer(step, 0);
+    case Qt::Key_Up:
+        return movePointer(0, -step);
+    case Qt::Key_Down:
+        return movePointer(0, step);
+    default:
+        return;
+    }
+}
+
+bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != loupe || !busy)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        follow();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        follow();
+        if (pressed == Qt::NoButton)
+            pressed = static_cast<QMouseEvent *>(event)->button();
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == pressed) {
+            follow();
+            if (pressed == Qt::RightButton)
+                finish(Outcome::Cancelled);
+            else
+                take();
+        }
+        return true;
+    case QEvent::KeyPress:
+        keyPress(static_cast<QKeyEvent *>(event));
+        return true;
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Ends this pick, not a later one, once the event at hand has been handled.
+void X11ColourPick::cancelLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, pick = picks] {
+            if (pick == picks)
+                Cancel();
+        },
+        Qt::QueuedConnection);
+}
+
+// Losing the grab ends the pick as cancelled: the loupe's window unmapped by someone else, or the
+// keyboard taken from it.
+bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!busy || eventType != "xcb_generic_event_t" || loupeWindow == 0)
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_UNMAP_NOTIFY:
+        if (static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
+            cancelLater();
+        break;
+    case XCB_FOCUS_OUT: {
+        const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
+        if (focus->event == loupeWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+            cancelLater();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

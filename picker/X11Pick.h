@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A pick on an X11 screen, taken by the program itself: a still picture of the screens, the pointer
+// and the keyboard grabbed with a cross cursor, and a loupe beside the pointer.
+#pragma once
+
+#include "ColourPick.h"
+#include "Loupe.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QImage>
+#include <QPointer>
+
+#include <cstdint>
+
+class QKeyEvent;
+struct xcb_connection_t;
+
+class X11ColourPick : public ColourPick, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+
+public:
+    explicit X11ColourPick(QObject *parent = nullptr);
+    ~X11ColourPick() override;
+
+    bool Start(QWidget *window) override;
+    void Cancel() override;
+    bool Busy() const override { return busy; }
+
+    // The loupe of the pick under way; none between picks.
+    Loupe *CurrentLoupe() const { return loupe; }
+
+    // A still picture of the whole X11 screen (every monitor) in device pixels, as its root window
+    // holds it; a null image when there is none.
+    static QImage TakePicture(xcb_connection_t *connection, std::uint32_t root);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    PickFailure begin(QWidget *window);
+    void finish(Outcome outcome, PickFailure failure = PickFailure::None);
+    void take();
+    void follow();
+    void showAt(QPoint pixel);
+    void movePointer(int dx, int dy);
+    void keyPress(QKeyEvent *event);
+    void cancelLater();
+
+    bool busy = false;
+    // Counts the picks started, so that a cancel queued for one never ends the next.
+    unsigned picks = 0;
+    xcb_connection_t *connection = nullptr;
+    std::uint32_t root = 0;
+    std::uint32_t loupeWindow = 0;
+    QImage picture;
+    QPointer<Loupe> loupe;
+    // The button whose release ends the pick: the whole click is the pick's, none of it reaches
+    // the window under the pointer.
+    Qt::MouseButton pressed = Qt::NoButton;
+};

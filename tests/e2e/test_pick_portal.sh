@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A pick in a Wayland session goes through the desktop portal: the real xdg-desktop-portal on a
+# private session bus, with the test backends that xdg-desktop-portal-tests ships standing in for
+# a desktop's picker. Their keyfile ($XDG_DATA_HOME/screenshot) chooses the answer: [backend]
+# response and delay (ms), [result] red, green and blue. The program runs on Xvfb with
+# XDG_SESSION_TYPE=wayland, so it takes the portal's way and still shows on the X server, as
+# `tavrin --pick --print`: a picked colour is printed, a cancelled or failed pick prints nothing and
+# ends with status 1, a failure with its reason on standard error. dbus-monitor shows what the
+# program said on the bus.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+PORTAL=/usr/libexec/xdg-desktop-portal
+TESTS=/usr/libexec/installed-tests/xdg-desktop-portal
+BACKENDS=$TESTS/test-backends
+
+for tool in dbus-daemon dbus-send dbus-monitor "$PORTAL" "$BACKENDS"; do
+    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
+done
+
+start_display
+
+# ---------------------------------------------------------------------------------------------
+# The private session bus, the portal and its backends
+
+BUS_SOCKET="$E2E_TMP/session-bus"
+BUS="unix:path=$BUS_SOCKET"
+PORTAL_DATA="$E2E_TMP/portal-data"
+MONITOR_LOG="$E2E_TMP/monitor.log"
+mkdir -p "$PORTAL_DATA" "$E2E_TMP/portals-without-screenshot"
+
+# The bus activates only the portal's own helpers (permission store, documents) from the tests'
+# service files; nothing of the user's session.
+cat >"$E2E_TMP/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>$BUS</listen>
+  <servicedir>$TESTS/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+# The test backends without their Screenshot interface.
+sed -E 's/org\.freedesktop\.impl\.portal\.Screenshot;//' "$TESTS/portals/test.portal" \
+    >"$E2E_TMP/portals-without-screenshot/test.portal"
+
+PORTAL_PID=
+BACKENDS_PID=
+
+# bus_env <command...>: runs the command on the private bus, with the portal's settings and a home
+# and runtime directory of the test's own (where the document portal, which the bus starts, mounts
+# its file system). In the background it is the command itself, so its PID is the command's.
+bus_env() {
+    exec_env=()
+    [ "$BASH_SUBSHELL" -eq 0 ] || exec_env=(exec)
+    "${exec_env[@]}" env DBUS_SESSION_BUS_ADDRESS="$BUS" XDG_DATA_HOME="$PORTAL_DATA" \
+        XDG_RUNTIME_DIR="$E2E_TMP/runtime" HOME="$E2E_TMP/home" XDG_CURRENT_DESKTOP=test "$@"
+}
+
+# shellcheck disable=SC2317 # called through wait_until
+name_owned() {
+    bus_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+# shellcheck disable=SC2317 # called through wait_until
+name_free() { ! name_owned "$1"; }
+
+start_bus() {
+    bus_env dbus-daemon --config-file="$E2E_TMP/session.conf" --nofork --nopidfile >"$E2E_TMP/dbus.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 10 test -S "$BUS_SOCKET" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+    # Everything on the bus, method calls and signals alike.
+    bus_env dbus-monitor --session >"$MONITOR_LOG" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 10 grep -q NameAcquired "$MONITOR_LOG" || fatal "dbus-monitor did not start"
+    bus_env "$BACKENDS" >"$E2E_TMP/backends.log" 2>&1 &
+    BACKENDS_PID=$!
+    E2E_PIDS+=("$BACKENDS_PID")
+    wait_until 10 name_owned org.freedesktop.impl.portal.Test ||
+        fatal "the portal's test backends did not start: $(cat "$E2E_TMP/backends.log")"
+}
+
+# start_portal <portals directory>: the portal's front end, reading its backends from there.
+start_portal() {
+    bus_env XDG_DESKTOP_PORTAL_DIR="$1" "$PORTAL" --replace >"$E2E_TMP/portal.log" 2>&1 &
+    PORTAL_PID=$!
+    E2E_PIDS+=("$PORTAL_PID")
+    wait_until 20 name_owned org.freedesktop.portal.Desktop ||
+        fatal "xdg-desktop-portal did not start: $(cat "$E2E_TMP/portal.log")"
+}
+
+stop_portal() {
+    if [ -n "$PORTAL_PID" ] && is_running "$PORTAL_PID"; then
+        kill -TERM "$PORTAL_PID" 2>/dev/null
+        wait_exit "$PORTAL_PID" 5 || kill -KILL "$PORTAL_PID" 2>/dev/null
+    fi
+    wait_until 10 name_free org.freedesktop.portal.Desktop || fatal "the portal's name stayed on the bus"
+    PORTAL_PID=
+}
+
+# backend_answers <response> <delay ms> [<red> <green> <blue>]
+backend_answers() {
+    {
+        printf '[backend]\nresponse=%s\ndelay=%s\n' "$1" "$2"
+        [ $# -lt 5 ] || printf '[result]\nred=%s\ngreen=%s\nblue=%s\n' "$3" "$4" "$5"
+    } >"$PORTAL_DATA/screenshot"
+}
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+# pick [NAME=value | -u NAME]...: runs `tavrin --pick --print` in a Wayland session on the private
+# bus (unless the arguments say otherwise) and waits for it to end; sets EXIT_CODE, OUT and ERR.
+pick() {
+    TAVRIN_ARGS=(--pick --print)
+    start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS" "$@"
+    wait_exit "$TAVRIN_PID" 20 || fail "the pick did not end (stderr: $(cat "$TAVRIN_ERR"))"
+    stop_tavrin
+    OUT=$(cat "$TAVRIN_OUT")
+    ERR=$(cat "$TAVRIN_ERR")
+}
+
+# The lines of the monitor's log from line $1 on.
+monitor_since() { tail -n "+$1" "$MONITOR_LOG"; }
+monitor_lines() { wc -l <"$MONITOR_LOG"; }
+
+# The request path that the portal makes for the program's first PickColor call since line $1 of
+# the monitor's log, from the caller's unique name and its handle_token.
+program_request() {
+    local call sender token
+    call=$(monitor_since "$1" | grep -A8 'interface=org.freedesktop.portal.Screenshot; member=PickColor' | head -n 9)
+    sender=$(sed -nE '1s/.*sender=(:[0-9.]+) .*/\1/p' <<<"$call")
+    token=$(grep -A1 '"handle_token"' <<<"$call" | sed -nE 's/.*string "([^"]*)".*/\1/p' | tail -n 1)
+    [ -n "$sender" ] && [ -n "$token" ] || return 1
+    echo "/org/freedesktop/portal/desktop/request/$(sed -E 's/^://; s/\./_/g' <<<"$sender")/$token"
+}
+
+# check_picked <description> <expected code> [<arguments of pick>...]
+check_picked() {
+    local what=$1 code=$2
+    shift 2
+    pick "$@"
+    assert_eq "$what: status" 0 "$EXIT_CODE"
+    assert_eq "$what: printed" "$code" "$OUT"
+    assert_eq "$what: nothing said" "" "$ERR"
+}
+
+# check_failed <description> <words of the reason> [<arguments of pick>...]: status 1, nothing
+# printed, the reason on standard error in one line.
+check_failed() {
+    local what=$1 reason=$2
+    shift 2
+    pick "$@"
+    assert_eq "$what: status" 1 "$EXIT_CODE"
+    assert_eq "$what: nothing printed" "" "$OUT"
+    assert_true "$what: the reason on standard error ($(shown "$ERR"))" grep -qF "$reason" <<<"$ERR"
+    assert_eq "$what: one line said" 1 "$(wc -l <<<"$ERR")"
+    assert_false "$what: no colour said as the reason" grep -qiE '#[0-9a-f]{6}' <<<"$ERR"
+}
+
+start_bus
+start_portal "$TESTS/portals"
+
+# --- No call on the bus before a pick ------------------------------------------------------------
+from=$(monitor_lines)
+TAVRIN_ARGS=()
+start_main XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+key_barrier || fail "the program did not answer its keys"
+wm_close "$MAIN_WIN"
+wait_exit "$TAVRIN_PID" 10 || fail "the program did not end"
+stop_tavrin
+assert_false "a start without a pick asks the portal nothing" grep -qE 'portal\.Desktop|portal\.Screenshot' \
+    <(monitor_since "$from")
+
+# --- Picked colours ------------------------------------------------------------------------------
+# Halves round up (0x80, where truncation gives 0x7F).
+backend_answers 0 200 0.5 0.25 1.0
+from=$(monitor_lines)
+check_picked "0.5/0.25/1.0" "#8040FF"
+
+# The call as the program made it: its own handle_token, the parent window, and the answer's
+# signal subscribed to before the call.
+calls=$(monitor_since "$from")
+call_line=$(grep -n 'interface=org.freedesktop.portal.Screenshot; member=PickColor' <<<"$calls" | head -n 1 | cut -d: -f1)
+if [ -z "$call_line" ] || ! request=$(program_request "$from"); then
+    fail "the program called PickColor with a handle_token"
+else
+    pass "a handle_token of the program's own: ${request##*/}"
+    parent=$(sed -n "$((call_line + 1))p" <<<"$calls" | sed -nE 's/.*string "([^"]*)".*/\1/p')
+    assert_true "the parent window is an X11 window ($parent)" grep -qE '^x11:[0-9a-f]+$' <<<"$parent"
+    match_line=$(head -n "$call_line" <<<"$calls" | grep -n "path='$request'" | grep -F "member='Response'" |
+        head -n 1 | cut -d: -f1)
+    assert_true "Response on $request subscribed to before the call" test -n "$match_line"
+fi
+
+# Out-of-range values are clamped to 0..1.
+backend_answers 0 200 1.5 -0.5 0.5
+check_picked "1.5/-0.5/0.5 clamped" "#FF0080"
+backend_answers 0 200 2.0 -1 0.999
+check_picked "2/-1/0.999 clamped" "#FF00FF"
+backend_answers 0 0 0 0 0
+check_picked "black picked at once" "#000000"
+backend_answers 0 100 0.5 0.25 1.0
+check_picked "without the accessibility bridge" "#8040FF" QT_ACCESSIBILITY=0
+
+# A portal that takes its time: the parent window is the main window, which answers its keys
+# meanwhile.
+backend_answers 0 8000 0.2 0.4 0.6
+from=$(monitor_lines)
+TAVRIN_ARGS=(--pick --print)
+start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
+wait_until 10 grep -q 'member=PickColor' <(monitor_since "$from") || fail "no PickColor call"
+parent=$(monitor_since "$from" | grep -A2 'member=PickColor' | head -n 2 | sed -nE 's/.*string "([^"]*)".*/\1/p')
+assert_eq "the parent window is the main window" "$(printf 'x11:%x' "$MAIN_WIN")" "$parent"
+activate "$MAIN_WIN"
+assert_true "the window answers its keys while the portal picks" key_barrier
+wait_exit "$TAVRIN_PID" 20 || fail "the pick did not end"
+assert_eq "a slow portal: status" 0 "$EXIT_CODE"
+assert_eq "a slow portal: printed" "#336699" "$(cat "$TAVRIN_OUT")"
+stop_tavrin
+
+# --- Cancelled and failed picks ------------------------------------------------------------------
+backend_answers 1 100
+pick
+assert_eq "response 1: status" 1 "$EXIT_CODE"
+assert_eq "response 1: nothing printed" "" "$OUT"
+assert_eq "response 1: nothing said" "" "$ERR"
+
+backend_answers 2 100
+check_failed "response 2" "could not pick a colour"
+
+# Esc in the program while the portal's picker is open closes the request.
+backend_answers 0 30000 0.5 0.5 0.5
+from=$(monitor_lines)
+TAVRIN_ARGS=(--pick --print)
+start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
+wait_until 10 grep -q 'interface=org.freedesktop.impl.portal.Screenshot; member=PickColor' \
+    <(monitor_since "$from") || fail "the portal did not pass the pick on to its backend"
+activate "$MAIN_WIN"
+key Escape
+wait_exit "$TAVRIN_PID" 10 || fail "Esc did not end the pick"
+assert_eq "Esc: status" 1 "$EXIT_CODE"
+assert_eq "Esc: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+assert_eq "Esc: nothing said" "" "$(cat "$TAVRIN_ERR")"
+stop_tavrin
+request=$(program_request "$from") || fail "the program's PickColor call was not seen"
+# shellcheck disable=SC2317 # called through wait_until
+closed() {
+    monitor_since "$from" | grep -F "path=$request; interface=org.freedesktop.portal.Request; member=Close" |
+        grep -q 'method call'
+}
+assert_true "Esc: Request.Close called on $request" wait_until 5 closed
+
+# A portal without a Screenshot backend.
+stop_portal
+start_portal "$E2E_TMP/portals-without-screenshot"
+backend_answers 0 0 0.5 0.5 0.5
+check_failed "portal without Screenshot" "the desktop portal cannot take colours"
+
+# No portal on the bus at all.
+stop_portal
+check_failed "no portal" "no desktop portal is running"
+
+# No session bus at all.
+check_failed "no session bus" "no D-Bus session bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-such-bus"
+
+finish

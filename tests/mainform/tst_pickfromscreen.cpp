@@ -1,0 +1,493 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The way into a pick from the screen and its end, with a pick that the test drives: the swatch's
+// context menu and its caption in both languages, Ctrl+P, one pick at a time, Esc ending the pick
+// instead of the program, the taken colour through SetColour, and what a cancel and each failure say.
+#include "ProgramFixture.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+
+#include <PickTexts.h>
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSlider>
+
+namespace {
+
+// A pick that ends only when the test says so.
+class FakePick : public ColourPick
+{
+public:
+    using ColourPick::ColourPick;
+
+    bool Start(QWidget *window) override
+    {
+        if (busy)
+            return false;
+        ++starts;
+        startedFor = window;
+        busy = true;
+        return true;
+    }
+    void Cancel() override
+    {
+        ++cancels;
+        End(Outcome::Cancelled);
+    }
+    bool Busy() const override { return busy; }
+
+    void End(Outcome outcome, int red = 0, int green = 0, int blue = 0,
+             PickFailure failure = PickFailure::None)
+    {
+        if (!busy)
+            return;
+        busy = false;
+        Q_EMIT Finished(outcome, red, green, blue, failure);
+    }
+
+    int starts = 0;
+    int cancels = 0;
+    QWidget *startedFor = nullptr;
+
+private:
+    bool busy = false;
+};
+
+// How a user asks the swatch for its menu.
+enum class MenuRequest
+{
+    RightClickOnSwatch,
+    RightClickOnFrame,
+    MenuKey,
+    ShiftF10,
+};
+
+void requestMenu(TMainForm1 &form, MenuRequest request)
+{
+    switch (request) {
+    case MenuRequest::RightClickOnSwatch:
+    case MenuRequest::RightClickOnFrame: {
+        QWidget *target = request == MenuRequest::RightClickOnSwatch ? static_cast<QWidget *>(form.Shape)
+                                                                     : static_cast<QWidget *>(form.Panel2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        break;
+    }
+    case MenuRequest::MenuKey: {
+        // What the platform sends the focused control for the Menu key.
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        QApplication::sendEvent(form.Panel2, &event);
+        break;
+    }
+    case MenuRequest::ShiftF10:
+        QTest::keyClick(form.Panel2, Qt::Key_F10, Qt::ShiftModifier);
+        break;
+    }
+}
+
+// The swatch frame takes the focus as a user gives it: the arrow keys from a push button.
+void focusSwatch(TMainForm1 &form)
+{
+    form.CloseButton->setFocus();
+    QTest::keyClick(form.CloseButton, Qt::Key_Right);
+    QTRY_COMPARE(QApplication::focusWidget(), form.Panel2);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MenuRequest)
+
+class tst_PickFromScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Language = LanguageEnglish; }
+    void swatchMenuStartsPick_data();
+    void swatchMenuStartsPick();
+    void captionFollowsLanguage_data();
+    void captionFollowsLanguage();
+    void shortcutStartsPick_data();
+    void shortcutStartsPick();
+    void shortcutLeavesControlsAlone_data();
+    void shortcutLeavesControlsAlone();
+    void secondRequestStartsNothing();
+    void escapeEndsPickNotProgram();
+    void pickedColourGoesThroughSetColour();
+    void cancelChangesAndSaysNothing();
+    void failureSaysWhyInWindowsLanguage_data();
+    void failureSaysWhyInWindowsLanguage();
+    void scriptPickEndsProgram_data();
+    void scriptPickEndsProgram();
+    void pickWaitsForWindowOnScreen();
+    void everyTextInBothLanguages();
+};
+
+void tst_PickFromScreen::swatchMenuStartsPick_data()
+{
+    QTest::addColumn<MenuRequest>("request");
+    QTest::addColumn<bool>("swatchFocused");
+    QTest::newRow("right click on the swatch") << MenuRequest::RightClickOnSwatch << false;
+    QTest::newRow("right click on its frame") << MenuRequest::RightClickOnFrame << false;
+    QTest::newRow("Menu key with the swatch focused") << MenuRequest::MenuKey << true;
+    QTest::newRow("Shift+F10 with the swatch focused") << MenuRequest::ShiftF10 << true;
+}
+
+void tst_PickFromScreen::swatchMenuStartsPick()
+{
+    QFETCH(MenuRequest, request);
+    QFETCH(bool, swatchFocused);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    if (swatchFocused)
+        focusSwatch(form);
+
+    requestMenu(form, request);
+    QTRY_VERIFY(form.SwatchMenu->isVisible());
+    QCOMPARE(form.SwatchMenu->actions(), QList<QAction *>{form.PickFromScreen1});
+    QCOMPARE(form.PickFromScreen1->text(), QStringLiteral("Pick from screen"));
+    // The drop-down menu keeps its items.
+    QCOMPARE(form.PopupMenu->actions().size(), 13);
+    QVERIFY(!form.PopupMenu->actions().contains(form.PickFromScreen1));
+
+    // From the keyboard the menu opens on the swatch.
+    if (request == MenuRequest::MenuKey || request == MenuRequest::ShiftF10) {
+        const QPoint centre = form.Panel2->mapToGlobal(form.Panel2->rect().center());
+        QVERIFY((form.SwatchMenu->geometry().topLeft() - centre).manhattanLength() <= 2);
+    }
+
+    QTest::keyClick(form.SwatchMenu, Qt::Key_Down);
+    QTest::keyClick(form.SwatchMenu, Qt::Key_Return);
+    QTRY_COMPARE(pick->starts, 1);
+    QCOMPARE(pick->startedFor, &form);
+    QVERIFY(!form.SwatchMenu->isVisible());
+}
+
+void tst_PickFromScreen::captionFollowsLanguage_data()
+{
+    QTest::addColumn<std::uint16_t>("systemLanguage");
+    QTest::addColumn<QStringList>("captions"); // at start, after English, after Finnish
+    QTest::newRow("English start") << std::uint16_t(0x0409)
+                                   << QStringList{"Pick from screen", "Pick from screen", "Poimi näytöltä"};
+    QTest::newRow("Finnish start") << std::uint16_t(0x040B)
+                                   << QStringList{"Poimi näytöltä", "Pick from screen", "Poimi näytöltä"};
+}
+
+void tst_PickFromScreen::captionFollowsLanguage()
+{
+    QFETCH(std::uint16_t, systemLanguage);
+    QFETCH(QStringList, captions);
+    Program program(Program::Shown, systemLanguage);
+    QCOMPARE(program.form.PickFromScreen1->text(), captions[0]);
+    program.form.English1->trigger();
+    QCOMPARE(program.form.PickFromScreen1->text(), captions[1]);
+    program.form.Finnish1->trigger();
+    QCOMPARE(program.form.PickFromScreen1->text(), captions[2]);
+}
+
+void tst_PickFromScreen::shortcutStartsPick_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *name : {"EditR", "EditHTML", "TrackBarG", "CopyButton", "CloseButton"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_PickFromScreen::shortcutStartsPick()
+{
+    QFETCH(QString, control);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    auto *widget = form.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(pick->starts, 1);
+    QCOMPARE(form.PickFromScreen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+// Ctrl+P on the window's text boxes and sliders does what it does on the toolkit's plain line edit
+// and slider (nothing), except that it starts a pick.
+void tst_PickFromScreen::shortcutLeavesControlsAlone_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("text box") << QStringLiteral("EditHTML");
+    QTest::newRow("slider") << QStringLiteral("TrackBarR");
+}
+
+void tst_PickFromScreen::shortcutLeavesControlsAlone()
+{
+    QFETCH(QString, control);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    QWidget plainWindow;
+    auto *plainEdit = new QLineEdit(&plainWindow);
+    auto *plainSlider = new QSlider(Qt::Horizontal, &plainWindow);
+    plainSlider->setRange(0, 255);
+    plainSlider->setValue(128);
+    plainEdit->setText(form.EditHTML->text());
+    plainWindow.show();
+
+    const bool isEdit = control == QLatin1String("EditHTML");
+    QWidget *ours = isEdit ? static_cast<QWidget *>(form.EditHTML) : static_cast<QWidget *>(form.TrackBarR);
+    QWidget *plain = isEdit ? static_cast<QWidget *>(plainEdit) : static_cast<QWidget *>(plainSlider);
+    const auto state = [isEdit](QWidget *widget) {
+        if (isEdit) {
+            auto *edit = static_cast<QLineEdit *>(widget);
+            return QStringLiteral("%1|%2|%3|%4")
+                .arg(edit->text())
+                .arg(edit->cursorPosition())
+                .arg(edit->selectedText())
+                .arg(edit->isUndoAvailable());
+        }
+        return QString::number(static_cast<QSlider *>(widget)->value());
+    };
+
+    // The same steps on each: a selection of their own, then Ctrl+P.
+    QStringList states[2];
+    for (int i = 0; i < 2; ++i) {
+        QWidget *widget = i == 0 ? ours : plain;
+        widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(widget->window()));
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_End);
+        QTest::keyClick(widget, Qt::Key_Left, Qt::ShiftModifier);
+        states[i] << state(widget);
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_P, Qt::ControlModifier);
+        QApplication::sendEvent(widget, &override);
+        // Neither control claims the key for itself.
+        QVERIFY(!override.isAccepted());
+        QTest::keyClick(widget, Qt::Key_P, Qt::ControlModifier);
+        states[i] << state(widget);
+        if (i == 0)
+            QTRY_COMPARE(pick->starts, 1);
+    }
+    QCOMPARE(states[0], states[1]);
+    // The one intended difference: the window started a pick, the plain window nothing.
+    QCOMPARE(pick->starts, 1);
+}
+
+void tst_PickFromScreen::secondRequestStartsNothing()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.PickFromScreen1Click(nullptr);
+    form.PickFromScreen1Click(nullptr);
+    form.PickFromScreen1->trigger();
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(pick->starts, 1);
+    QCOMPARE(pick->cancels, 0);
+    pick->End(ColourPick::Outcome::Cancelled);
+    form.PickFromScreen1Click(nullptr);
+    QCOMPARE(pick->starts, 2);
+}
+
+void tst_PickFromScreen::escapeEndsPickNotProgram()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.PickFromScreen1Click(nullptr);
+    form.EditR->setFocus();
+    QTest::keyClick(form.EditR, Qt::Key_Escape);
+    QCOMPARE(pick->cancels, 1);
+    QVERIFY(!pick->Busy());
+    QVERIFY(form.isVisible());
+    // With no pick under way Esc closes the window again.
+    QTest::keyClick(form.EditR, Qt::Key_Escape);
+    QCOMPARE(pick->cancels, 1);
+    QVERIFY(!form.isVisible());
+}
+
+void tst_PickFromScreen::pickedColourGoesThroughSetColour()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    // A half-typed code in the code box gives way to the picked colour, as with a preset.
+    form.EditHTML->setFocus();
+    form.EditHTML->selectAll();
+    QTest::keyClicks(form.EditHTML, "#12");
+    form.PickFromScreen1Click(nullptr);
+    ErrorBoxWatcher errors;
+    pick->End(ColourPick::Outcome::Picked, 0x12, 0x34, 0x56);
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#123456"));
+    QCOMPARE(form.EditHTML->FontColour(), QApplication::palette(form.EditHTML).color(QPalette::Text));
+    QCOMPARE(form.EditR->Text(), QStringLiteral("18"));
+    QCOMPARE(form.EditG->Text(), QStringLiteral("52"));
+    QCOMPARE(form.EditB->Text(), QStringLiteral("86"));
+    QCOMPARE(form.TrackBarR->Position(), 0x12);
+    QCOMPARE(form.TrackBarG->Position(), 0x34);
+    QCOMPARE(form.TrackBarB->Position(), 0x56);
+    QCOMPARE(form.Shape->BrushColour(), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(form.Shape->accessibleName(), QStringLiteral("#123456"));
+    QCOMPARE(form.Panel2->accessibleName(), QStringLiteral("Colour swatch, #123456"));
+    QTest::qWait(20);
+    QVERIFY(errors.shown.isEmpty());
+}
+
+void tst_PickFromScreen::cancelChangesAndSaysNothing()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.SetColour(1, 2, 3);
+    form.PickFromScreen1Click(nullptr);
+    ErrorBoxWatcher errors;
+    pick->End(ColourPick::Outcome::Cancelled, 255, 255, 255);
+    QTest::qWait(20);
+    QVERIFY(errors.shown.isEmpty());
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#010203"));
+    QVERIFY(form.CloseButton->Cancel);
+}
+
+void tst_PickFromScreen::failureSaysWhyInWindowsLanguage_data()
+{
+    QTest::addColumn<PickFailure>("failure");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    const struct
+    {
+        PickFailure failure;
+        const char *name;
+        const char *english;
+        const char *finnish;
+    } rows[] = {
+        {PickFailure::NoSessionBus, "no session bus",
+         "Cannot pick from the screen: there is no D-Bus session bus",
+         "Väriä ei voi poimia näytöltä: D-Bus-istuntoväylää ei ole"},
+        {PickFailure::NoPortal, "no portal", "Cannot pick from the screen: no desktop portal is running",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali ei ole käynnissä"},
+        {PickFailure::NoScreenshotPortal, "no Screenshot interface",
+         "Cannot pick from the screen: the desktop portal cannot take colours",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali ei osaa poimia värejä"},
+        {PickFailure::PortalTooOld, "portal too old",
+         "Cannot pick from the screen: the desktop portal is too old",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali on liian vanha"},
+        {PickFailure::PortalFailed, "portal failed", "The desktop portal could not pick a colour",
+         "Työpöytäportaali ei pystynyt poimimaan väriä"},
+        {PickFailure::NoColourInResult, "no colour in the result", "The desktop portal gave no colour",
+         "Työpöytäportaali ei antanut väriä"},
+        {PickFailure::CannotGrab, "cannot grab",
+         "Cannot pick from the screen: another program holds the pointer or the keyboard",
+         "Väriä ei voi poimia näytöltä: toinen ohjelma on varannut hiiren tai näppäimistön"},
+        {PickFailure::NoScreen, "no screen", "Cannot pick from the screen: the screen cannot be read",
+         "Väriä ei voi poimia näytöltä: näyttöä ei voi lukea"},
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s, English", row.name)
+            << row.failure << int(LanguageEnglish) << QString::fromUtf8(row.english);
+        QTest::addRow("%s, Finnish", row.name)
+            << row.failure << int(LanguageFinnish) << QString::fromUtf8(row.finnish);
+    }
+}
+
+void tst_PickFromScreen::failureSaysWhyInWindowsLanguage()
+{
+    QFETCH(PickFailure, failure);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    Program program;
+    TMainForm1 &form = program.form;
+    if (language == LanguageFinnish)
+        form.Finnish1->trigger();
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.SetColour(1, 2, 3);
+    form.PickFromScreen1Click(nullptr);
+    ErrorBoxWatcher errors;
+    // A failed pick's colour counts for nothing, black included.
+    pick->End(ColourPick::Outcome::Failed, 0, 0, 0, failure);
+    QTRY_COMPARE(errors.shown.size(), 1);
+    QCOMPARE(errors.shown[0].text, message + u'.');
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#010203"));
+    QVERIFY(form.CloseButton->Cancel);
+}
+
+void tst_PickFromScreen::scriptPickEndsProgram_data()
+{
+    QTest::addColumn<ColourPick::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("picked") << ColourPick::Outcome::Picked << QString() << QStringLiteral("#123456");
+    QTest::newRow("cancelled") << ColourPick::Outcome::Cancelled << QString() << QStringLiteral("#010203");
+    QTest::newRow("failed") << ColourPick::Outcome::Failed
+                            << QStringLiteral("Cannot pick from the screen: the screen cannot be read")
+                            << QStringLiteral("#010203");
+}
+
+void tst_PickFromScreen::scriptPickEndsProgram()
+{
+    QFETCH(ColourPick::Outcome, outcome);
+    QFETCH(QString, message);
+    QFETCH(QString, code);
+    Program program;
+    TMainForm1 &form = program.form;
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.SetColour(1, 2, 3);
+    form.PickForScript = true;
+    form.PickFromScreen1Click(nullptr);
+    ErrorBoxWatcher errors;
+    pick->End(outcome, 0x12, 0x34, 0x56,
+              outcome == ColourPick::Outcome::Failed ? PickFailure::NoScreen : PickFailure::None);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.ScriptPickOutcome, outcome);
+    QCOMPARE(form.ScriptPickMessage, message);
+    QCOMPARE(form.EditHTML->Text(), code);
+    QTest::qWait(20);
+    // A script hears of a failure on standard error, not in a box.
+    QVERIFY(errors.shown.isEmpty());
+}
+
+void tst_PickFromScreen::pickWaitsForWindowOnScreen()
+{
+    Program program(Program::Hidden);
+    TMainForm1 &form = program.form;
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    form.PickWhenShown();
+    QCoreApplication::processEvents();
+    QCOMPARE(pick->starts, 0);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(pick->starts, 1);
+    // Shown again later, the window starts no second pick.
+    pick->End(ColourPick::Outcome::Cancelled);
+    form.hide();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+    QCOMPARE(pick->starts, 1);
+}
+
+void tst_PickFromScreen::everyTextInBothLanguages()
+{
+    const auto &table = PickTable();
+    for (int i = 0; i < PickTextCount; ++i) {
+        QCOMPARE(int(table[i].text), i);
+        QVERIFY(!PickString(table[i].text, LanguageEnglish).isEmpty());
+        QVERIFY(!PickString(table[i].text, LanguageFinnish).isEmpty());
+        QVERIFY(PickString(table[i].text, LanguageEnglish) != PickString(table[i].text, LanguageFinnish));
+    }
+}
+
+TAVRIN_TEST_MAIN(tst_PickFromScreen)
+#include "tst_pickfromscreen.moc"

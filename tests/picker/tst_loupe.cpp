@@ -1,0 +1,131 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The loupe of a pick: where it goes beside the pointer on a monitor, and what it draws: the pixels
+// around the one to be taken, each a cell, that one in the middle and marked, and its code.
+#include "TestMain.h"
+
+#include <Loupe.h>
+
+#include <QPainter>
+
+class tst_Loupe : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void placement_data();
+    void placement();
+    void drawsPixelsAroundHotSpot_data();
+    void drawsPixelsAroundHotSpot();
+    void hotSpotColour_data();
+    void hotSpotColour();
+};
+
+void tst_Loupe::placement_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("monitor");
+    QTest::addColumn<QPoint>("expected");
+    // A loupe of 100 by 120 device pixels, 20 from the pointer.
+    const QRect single(0, 0, 1024, 768);
+    // Two monitors side by side, the left one (say the primary) starting at 1920: device pixels.
+    const QRect right(1920, 0, 1280, 1024);
+    const QRect left(0, 56, 1920, 1080);
+    QTest::newRow("middle: below and right") << QPoint(500, 300) << single << QPoint(520, 320);
+    QTest::newRow("top left corner") << QPoint(0, 0) << single << QPoint(20, 20);
+    QTest::newRow("top right corner: to the left") << QPoint(1023, 0) << single << QPoint(903, 20);
+    QTest::newRow("bottom left corner: above") << QPoint(0, 767) << single << QPoint(20, 627);
+    QTest::newRow("bottom right corner: above and left") << QPoint(1023, 767) << single << QPoint(903, 627);
+    QTest::newRow("just fits on the right") << QPoint(904, 300) << single << QPoint(924, 320);
+    QTest::newRow("one pixel too far: to the left") << QPoint(905, 300) << single << QPoint(785, 320);
+    QTest::newRow("right monitor, at its left edge") << QPoint(1920, 500) << right << QPoint(1940, 520);
+    QTest::newRow("left monitor, at its right edge: stays on it")
+        << QPoint(1919, 600) << left << QPoint(1799, 620);
+    QTest::newRow("left monitor, at its top, below the other's") << QPoint(10, 56) << left << QPoint(30, 76);
+    QTest::newRow("right monitor, bottom right corner") << QPoint(3199, 1023) << right << QPoint(3079, 883);
+}
+
+void tst_Loupe::placement()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, monitor);
+    QFETCH(QPoint, expected);
+    const QSize loupe(100, 120);
+    const QPoint corner = Loupe::Placement(pointer, monitor, loupe, 20);
+    QCOMPARE(corner, expected);
+    const QRect placed(corner, loupe);
+    QVERIFY(monitor.contains(placed));
+    QVERIFY(!placed.contains(pointer));
+}
+
+void tst_Loupe::drawsPixelsAroundHotSpot_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::newRow("inside") << QPoint(20, 15);
+    QTest::newRow("top left pixel") << QPoint(0, 0);
+    QTest::newRow("bottom right pixel") << QPoint(39, 29);
+}
+
+// A picture whose every pixel has a colour of its own: each cell of the loupe shows the pixel it
+// stands for, the hot spot in the middle cell.
+void tst_Loupe::drawsPixelsAroundHotSpot()
+{
+    QFETCH(QPoint, hotSpot);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 5, y * 7, 200));
+    Loupe loupe;
+    loupe.SetPicture(picture);
+    loupe.SetHotSpot(hotSpot);
+    const QImage drawn = loupe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int half = Loupe::Cells / 2;
+    for (int row = 0; row < Loupe::Cells; ++row) {
+        for (int column = 0; column < Loupe::Cells; ++column) {
+            const QPoint pixel = hotSpot + QPoint(column - half, row - half);
+            // The cell's middle, clear of the hot spot's frame.
+            const QPoint at(1 + column * Loupe::CellSize + Loupe::CellSize / 2,
+                            1 + row * Loupe::CellSize + Loupe::CellSize / 2);
+            const QRgb expected = picture.valid(pixel) ? picture.pixel(pixel) : qRgb(128, 128, 128);
+            QVERIFY2(drawn.pixel(at) == expected,
+                     qPrintable(QStringLiteral("cell %1,%2 for pixel %3,%4: %5 instead of %6")
+                                    .arg(column)
+                                    .arg(row)
+                                    .arg(pixel.x())
+                                    .arg(pixel.y())
+                                    .arg(QColor(drawn.pixel(at)).name(), QColor(expected).name())));
+        }
+    }
+    // The hot spot's cell is framed in black inside white.
+    const QPoint middle(1 + half * Loupe::CellSize, 1 + half * Loupe::CellSize);
+    QCOMPARE(QColor(drawn.pixel(middle - QPoint(1, 1))), QColor(Qt::black));
+    QCOMPARE(QColor(drawn.pixel(middle - QPoint(2, 2))), QColor(Qt::white));
+}
+
+void tst_Loupe::hotSpotColour_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("inside") << QPoint(3, 2) << true;
+    QTest::newRow("left of the picture") << QPoint(-1, 2) << false;
+    QTest::newRow("below the picture") << QPoint(3, 10) << false;
+}
+
+void tst_Loupe::hotSpotColour()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(bool, inside);
+    QImage picture(10, 10, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    picture.setPixel(3, 2, qRgb(0x12, 0x34, 0x56));
+    Loupe loupe;
+    loupe.SetPicture(picture);
+    loupe.SetHotSpot(hotSpot);
+    QRgb colour = 0;
+    QCOMPARE(loupe.HotSpotColour(colour), inside);
+    if (inside)
+        QCOMPARE(QColor(colour), QColor(0x12, 0x34, 0x56));
+}
+
+TAVRIN_TEST_MAIN(tst_Loupe)
+#include "tst_loupe.moc"
