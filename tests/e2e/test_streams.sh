@@ -65,14 +65,17 @@ assert_eq "--print, standard output and error closed: ends with status 1" 1 "$EX
 stop_tavrin
 
 # --- --print to a reader that has gone, with a clipboard manager running -----------------------
-# parcellite keeps nothing of its own here (no history): the fragment lives on only if the program
-# hands it over when it ends (the clipboard manager's SAVE_TARGETS).
-manager_home="$E2E_TMP/manager"
-mkdir -p "$manager_home/config/parcellite" "$manager_home/data"
-printf '[rc]\nsave_history=false\nrestore_empty=false\n' >"$manager_home/config/parcellite/parcelliterc"
-HOME="$manager_home" XDG_CONFIG_HOME="$manager_home/config" XDG_DATA_HOME="$manager_home/data" \
-    parcellite -n >"$E2E_TMP/parcellite.log" 2>&1 &
+# The clipboard manager (clipboard_manager.c) keeps nothing of its own: the fragment lives on only
+# if the program hands it over when it ends (the conversion to SAVE_TARGETS, which the toolkit's
+# application object makes on its way out).
+manager=$E2E_TMP/clipboard_manager
+# shellcheck disable=SC2046 # the flags are words
+if ! cc -o "$manager" "$(dirname "$0")/clipboard_manager.c" $(pkg-config --cflags --libs xcb) 2>"$E2E_TMP/manager.log"; then
+    fatal "the clipboard manager did not build: $(cat "$E2E_TMP/manager.log")"
+fi
+"$manager" >"$E2E_TMP/manager.out" 2>&1 &
 E2E_PIDS+=("$!")
+wait_until 10 grep -qx ready "$E2E_TMP/manager.out" || fatal "the clipboard manager did not start"
 
 # The program is started by a shell that pipes its standard output into `true` and ends with the
 # program's own status; the program's windows carry the program's process ID, not the shell's.
@@ -105,6 +108,7 @@ TAVRIN_PID=$launcher
 wait_exit "$launcher" 15
 assert_eq "--print | true: the program ends by SIGPIPE (status 128 + 13)" 141 "$EXIT_CODE"
 assert_eq "--print | true: nothing of the program's own on standard error" "" "$(grep '^tavrin: ' "$TAVRIN_ERR")"
+assert_true "--print | true: the program handed the fragment to the clipboard manager" grep -qx saved "$E2E_TMP/manager.out"
 wait_clipboard "--print | true: the clipboard manager keeps the fragment after the program has ended" \
     "$(fragment '#0A0B0C')"
 
