@@ -1,5 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
+// QCommandLineParser reads the arguments (names, values, "=", "--", unknown options); the help and
+// the messages are laid out here, beside its helpText() and errorText(), because those cannot give
+// them in Finnish: their fixed words ("Usage:", "Options:", "Unknown option '%1'.") are translated
+// only through the translators of an application object, with Qt's own Finnish catalogue installed,
+// and the command line is read before there is an application object (--help answers without a
+// display). In English the help is exactly helpText()'s, laid out the same way (the test checks
+// it), with the program's own name in the usage line where helpText() has none before the
+// application object exists. errorText() is also left aside because it shows an argument as it is:
+// a newline in it would break the line, and a long one would be echoed whole.
 #include "CommandLine.h"
 
 #include <CommandLineTexts.h>

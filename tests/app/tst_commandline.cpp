@@ -6,6 +6,7 @@
 #include <CommandLineTexts.h>
 #include <Language.h>
 
+#include <QCommandLineParser>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void answers();
     void placement_data();
     void placement();
+    void helpAsQtLaysItOut();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
     void textsComplete();
@@ -314,6 +316,32 @@ void tst_CommandLine::placement()
     QCOMPARE(parsed.action, CommandLine::Run);
     QCOMPARE(parsed.WindowPlaced(QStringLiteral("xcb")), onX11);
     QCOMPARE(parsed.WindowPlaced(QStringLiteral("wayland")), elsewhere);
+}
+
+// In English the help is what QCommandLineParser::helpText() gives for the same options (Qt's own
+// options hidden from it), the program's name and the note on Qt's options aside.
+void tst_CommandLine::helpAsQtLaysItOut()
+{
+    const auto english = [](CommandLineText text) { return CommandLineString(text, LanguageEnglish); };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(english(CommandLineText::Description));
+    parser.addOption({{"h", "help"}, english(CommandLineText::HelpOption)});
+    parser.addOption({{"v", "version"}, english(CommandLineText::VersionOption)});
+    parser.addOption(
+        {{"colour", "color"}, english(CommandLineText::ColourOption), english(CommandLineText::ColourValue)});
+    parser.addOption({QStringList{"print"}, english(CommandLineText::PrintOption)});
+    QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("value"));
+    platform.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(platform);
+    const QStringList qt = parser.helpText().split(u'\n');
+    const QStringList ours =
+        ParseCommandLine(line("--help"), LanguageEnglish, QStringLiteral("1.0.0")).output.split(u'\n');
+    QCOMPARE(qt.first().section(u' ', 2), QStringLiteral("[options]"));
+    QCOMPARE(ours.first(), QStringLiteral("Usage: tavrin [options]"));
+    // Qt's text ends with its last option's line and a newline; ours goes on with the note.
+    QCOMPARE(ours.mid(1, qt.size() - 2), qt.mid(1, qt.size() - 2));
+    QCOMPARE(ours[qt.size() - 1], QString());
+    QCOMPARE(ours.mid(qt.size()).join(u' ').simplified(), english(CommandLineText::ToolkitOptions));
 }
 
 void tst_CommandLine::helpListsEveryOption_data()
