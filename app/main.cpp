@@ -84,8 +84,8 @@ int answer(const QString &text)
     return 1;
 }
 
-// What SIGPIPE was left at by whoever started the program, before a library changed it (the
-// D-Bus library that the toolkit reaches screen readers through ignores it once it connects).
+// What SIGPIPE was left at by whoever started the program: the code is written under that, whatever
+// the toolkit or a library it loads has made of it meanwhile.
 struct sigaction callersBrokenPipeAction;
 
 // How the program ends, all in one place. Without --print the status is 0 however the window was

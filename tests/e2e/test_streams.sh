@@ -77,17 +77,23 @@ fi
 E2E_PIDS+=("$!")
 wait_until 10 grep -qx ready "$E2E_TMP/manager.out" || fatal "the clipboard manager did not start"
 
-# The program is started by a shell that pipes its standard output into `true` and ends with the
-# program's own status; the program's windows carry the program's process ID, not the shell's.
-# shellcheck disable=SC2016 # expanded by the launcher's shell
-TAVRIN_LAUNCHER=(bash -c '"$@" | true; exit "${PIPESTATUS[0]}"' bash)
-TAVRIN_ARGS=(--print)
-start_tavrin
-TAVRIN_LAUNCHER=()
-launcher=$TAVRIN_PID
+# start_piped <shell commands before the pipe>: the program is started by a shell that pipes its
+# standard output into `true` and ends with the program's own status; TAVRIN_PID is the program's
+# (its windows carry the program's process ID, not the shell's), LAUNCHER_PID the shell's.
+start_piped() {
+    # shellcheck disable=SC2016 # expanded by the launcher's shell
+    TAVRIN_LAUNCHER=(bash -c "$1"' "$@" | true; exit "${PIPESTATUS[0]}"' bash)
+    start_tavrin
+    TAVRIN_LAUNCHER=()
+    LAUNCHER_PID=$TAVRIN_PID
+    wait_until 10 piped >/dev/null || fatal "the program did not start in the pipe"
+    TAVRIN_PID=$(piped)
+    MAIN_WIN=$(wait_window Tavrin 10) || fatal "in a pipe: the main window did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    activate "$MAIN_WIN"
+}
 piped() {
     local child
-    for child in $(cat /proc/"$launcher"/task/*/children 2>/dev/null); do
+    for child in $(cat /proc/"$LAUNCHER_PID"/task/*/children 2>/dev/null); do
         if [ "$(readlink /proc/"$child"/exe)" = "$TAVRIN" ]; then
             echo "$child"
             return 0
@@ -95,21 +101,28 @@ piped() {
     done
     return 1
 }
-wait_until 10 piped >/dev/null || fatal "the program did not start in the pipe"
-TAVRIN_PID=$(piped)
-MAIN_WIN=$(wait_window Tavrin 10) || fatal "in a pipe: the main window did not appear (stderr: $(cat "$TAVRIN_ERR"))"
-activate "$MAIN_WIN"
+TAVRIN_ARGS=(--print)
+start_piped ""
 key alt+h ctrl+a
 type_text "#0a0b0c"
 key alt+c
 wait_clipboard "in a pipe: the fragment is copied" "$(fragment '#0A0B0C')"
 key Escape
-TAVRIN_PID=$launcher
-wait_exit "$launcher" 15
+TAVRIN_PID=$LAUNCHER_PID
+wait_exit "$LAUNCHER_PID" 15
 assert_eq "--print | true: the program ends by SIGPIPE (status 128 + 13)" 141 "$EXIT_CODE"
 assert_eq "--print | true: nothing of the program's own on standard error" "" "$(grep '^tavrin: ' "$TAVRIN_ERR")"
 assert_true "--print | true: the program handed the fragment to the clipboard manager" grep -qx saved "$E2E_TMP/manager.out"
 wait_clipboard "--print | true: the clipboard manager keeps the fragment after the program has ended" \
     "$(fragment '#0A0B0C')"
+
+# Started with SIGPIPE ignored, the program says the broken pipe as any other write error.
+start_piped 'trap "" PIPE;'
+key Escape
+TAVRIN_PID=$LAUNCHER_PID
+wait_exit "$LAUNCHER_PID" 15
+assert_eq "--print | true, SIGPIPE ignored: status 1" 1 "$EXIT_CODE"
+assert_eq "--print | true, SIGPIPE ignored: one line on standard error" \
+    "tavrin: cannot write the colour's code: Broken pipe" "$(cat "$TAVRIN_ERR")"
 
 finish
