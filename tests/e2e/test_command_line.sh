@@ -177,12 +177,18 @@ kill -TERM "$TAVRIN_PID"
 wait_exit "$TAVRIN_PID" 5
 assert_eq "SIGTERM without --print: status 0" 0 "$EXIT_CODE"
 
+# With --print the program tidies up, then ends by the signal itself, so that the caller (a shell
+# loop under Ctrl+C, say) sees what ended it.
 TAVRIN_ARGS=(--print)
-start_main
-kill -TERM "$TAVRIN_PID"
-wait_exit "$TAVRIN_PID" 5
-assert_eq "--print, SIGTERM: ends by SIGTERM itself, after tidying up (status 128 + 15)" 143 "$EXIT_CODE"
-assert_eq "--print, SIGTERM: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+for entry in "TERM 15" "INT 2" "HUP 1"; do
+    read -r name number <<<"$entry"
+    start_main
+    kill "-$name" "$TAVRIN_PID"
+    wait_exit "$TAVRIN_PID" 5
+    assert_eq "--print, SIG$name: ends by SIG$name itself, after tidying up (status 128 + $number)" \
+        $((128 + number)) "$EXIT_CODE"
+    assert_eq "--print, SIG$name: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+done
 
 # --- A code that cannot be written is said, with a status ------------------------------------------
 TAVRIN_ARGS=(--print)
