@@ -12,7 +12,6 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 
 mkdir -p "$E2E_TMP/home" "$E2E_TMP/runtime"
 chmod 700 "$E2E_TMP/runtime"
-OUT=$E2E_TMP/alone.out
 ERR=$E2E_TMP/alone.err
 
 # answer <description> <expected line> <redirections for the program, as sh writes them> <arguments...>:
