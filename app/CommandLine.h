@@ -25,6 +25,16 @@ struct CommandLine
     bool print = false;
     bool pick = false;
     QString output; // with its final newline
+    // Whether Qt's own options give the first window shown a position (Qt then places it there):
+    // -qwindowgeometry on every platform, -geometry on X11 alone.
+    bool windowPlaced = false;
+    bool windowPlacedOnX11 = false;
+
+    // Whether the window is placed on the command line, on the given platform (Qt's name for it).
+    bool WindowPlaced(const QString &platform) const
+    {
+        return platform.startsWith(QLatin1String("xcb")) ? windowPlacedOnX11 : windowPlaced;
+    }
 };
 
 // Reads the arguments, the program's own name first, as QCoreApplication::arguments() would

@@ -14,6 +14,7 @@
 #include <Resources.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,7 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     std::_Exit(1);
 }
 
-// Writes a text on a stream and flushes it; false when it could not be written.
+// Writes a text on a stream and flushes it; false when it could not be written (errno says why).
 bool writeAll(const QString &text, std::FILE *stream)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -71,10 +72,61 @@ bool writeAll(const QString &text, std::FILE *stream)
            std::fflush(stream) == 0;
 }
 
+// The answer to --help or --version on standard output. A stream that cannot take it (closed, a
+// full device) is named in one line on standard error with status 1, as the GNU tools do. A reader
+// that has gone ends the program by SIGPIPE, as it ends every filter.
+int answer(const QString &text)
+{
+    if (writeAll(text, stdout))
+        return 0;
+    const int error = errno;
+    std::fprintf(stderr, "tavrin: write error: %s\n", std::strerror(error));
+    return 1;
+}
+
+// What SIGPIPE was left at by whoever started the program: the code is written under that, whatever
+// the toolkit or a library it loads has made of it meanwhile.
+struct sigaction callersBrokenPipeAction;
+
+// How the program ends, all in one place. Without --print the status is 0 however the window was
+// closed, as it always was. Under --print the status tells a script whether it got a code:
+// - the code is written once the application object is gone, so that nothing that happens to the
+//   write (a reader that has gone, say) can cost the clipboard manager its copy; then 0;
+// - a code that cannot be written (standard output closed or full) is said in one line, status 1;
+//   a reader that has gone ends the program by SIGPIPE, as it ends every filter (the caller's own
+//   choice stands: where it ignores SIGPIPE, the broken pipe is said like any other write error);
+// - ended by a termination signal, nothing is printed and the program ends by that same signal,
+//   as a shell expects of a program that tidies up before it ends;
+// - no code to print (the start failed, and the error display said why): status 1.
+int finish(bool print, const QString &code, int signal)
+{
+    if (!print)
+        return 0;
+    if (signal != 0) {
+        std::signal(signal, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, signal);
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        std::raise(signal);
+        return 128 + signal;
+    }
+    if (code.isEmpty())
+        return 1;
+    ::sigaction(SIGPIPE, &callersBrokenPipeAction, nullptr);
+    if (!writeAll(code, stdout)) {
+        const int error = errno;
+        std::fprintf(stderr, "tavrin: cannot write the colour's code: %s\n", std::strerror(error));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    ::sigaction(SIGPIPE, nullptr, &callersBrokenPipeAction);
     // The command line is read before anything connects to a display: --help and --version answer
     // without one, in the language the program would start in, and a bad argument opens no window.
     const CommandLine commandLine =
@@ -86,7 +138,7 @@ int main(int argc, char *argv[])
         break;
     case CommandLine::ShowHelp:
     case CommandLine::ShowVersion:
-        return writeAll(commandLine.output, stdout) ? 0 : 1;
+        return answer(commandLine.output);
     case CommandLine::Fail:
         writeAll(commandLine.output, stderr);
         return 1;
@@ -140,6 +192,8 @@ int main(int argc, char *argv[])
         if (commandLine.colour.valid)
             mainForm.SetColour(commandLine.colour.red, commandLine.colour.green, commandLine.colour.blue);
         application.SetMainForm(&mainForm);
+        if (commandLine.WindowPlaced(QGuiApplication::platformName()))
+            mainForm.KeepToolkitPlacement();
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
@@ -166,9 +220,8 @@ int main(int argc, char *argv[])
         EndStartupGuard();
         ShowCurrentException();
     }
-    if (!finalCode.isEmpty() && !writeAll(finalCode, stdout)) {
-        std::fprintf(stderr, "tavrin: cannot write the colour's code: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return pickEndedWithout ? 1 : 0;
+    const int endingSignal = application.EndingSignal();
+    // On its way out the application object hands the clipboard to a clipboard manager.
+    constructed.reset();
+    return finish(commandLine.print, finalCode, endingSignal);
 }

@@ -58,9 +58,10 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onTerminationSignal(int)
+void onTerminationSignal(int signal)
 {
-    const char byte = 1;
+    // The signal's number: all three are below 128.
+    const auto byte = static_cast<char>(signal);
     // Only async-signal-safe work here: the event loop picks the byte up.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
@@ -73,10 +74,10 @@ void TApplication::QuitOnTerminationSignals()
         return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
-        char byte;
+        char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
         notifier->setEnabled(false);
-        endedBySignal = true;
+        endingSignal = byte > 0 ? byte : SIGTERM;
         QCoreApplication::quit();
     });
     struct sigaction action = {};

@@ -28,9 +28,11 @@ public:
     // program leaves through its normal return (and hands the clipboard over) instead of dying.
     void QuitOnTerminationSignals();
     // Whether the event loop ended on such a signal rather than on the main window's closing.
-    bool EndedBySignal() const { return endedBySignal; }
+    bool EndedBySignal() const { return endingSignal != 0; }
+    // The signal that ended the event loop, 0 for none.
+    int EndingSignal() const { return endingSignal; }
 
 private:
     QWidget *mainForm = nullptr;
-    bool endedBySignal = false;
+    int endingSignal = 0;
 };

@@ -167,6 +167,8 @@ void TForm::windowManagerLetGo()
 // published, or, with a manager that publishes no frames, until it is on the screen.
 void TForm::CentreOnScreen()
 {
+    if (keepPlacement)
+        return;
     centring = true;
     centredFrame = QMargins(-1, -1, -1, -1);
     followFrame();

@@ -42,6 +42,11 @@ public:
     // manager has published for it (or, with a manager that publishes none, on the screen).
     void CentreOnScreen();
 
+    // Leaves the window where the toolkit puts it: CentreOnScreen does nothing from then on. For a
+    // position given in Qt's own options (-geometry, -qwindowgeometry), which the toolkit gives the
+    // first window shown.
+    void KeepToolkitPlacement() { keepPlacement = true; }
+
 Q_SIGNALS:
     // Visible() has changed.
     void VisibleChanged(bool visible);
@@ -72,6 +77,7 @@ private:
 
     // Centring: whether it is still to follow the frame, the frame it last centred, and whether the
     // window manager has published the frame.
+    bool keepPlacement = false;
     bool centring = false;
     QMargins centredFrame{-1, -1, -1, -1};
     bool framePublished = false;

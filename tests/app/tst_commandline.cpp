@@ -6,6 +6,7 @@
 #include <CommandLineTexts.h>
 #include <Language.h>
 
+#include <QCommandLineParser>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -30,8 +31,13 @@ private Q_SLOTS:
     void starts();
     void badArguments_data();
     void badArguments();
+    void oneLine_data();
+    void oneLine();
     void answers_data();
     void answers();
+    void placement_data();
+    void placement();
+    void helpAsQtLaysItOut();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
     void textsComplete();
@@ -84,6 +90,14 @@ void tst_CommandLine::starts_data()
                               << "" << false;
     QTest::newRow("-qmljsdebugger=") << "-qmljsdebugger=port:3768"
                                      << "" << false;
+    QTest::newRow("--style=, --stylesheet=: Qt reads these with =") << "--style=fusion --stylesheet=my.qss"
+                                                                    << "" << false;
+    QTest::newRow("--qwindowgeometry, two dashes") << "--qwindowgeometry +20+30"
+                                                   << "" << false;
+    QTest::newRow("-qdevel, -qdebug") << "-qdevel -qdebug"
+                                      << "" << false;
+    QTest::newRow("a value with = of a Qt option") << "-qwindowtitle a=b --display :1"
+                                                   << "" << false;
     QTest::newRow("a value that starts with a dash") << "-qwindowtitle -x-"
                                                      << "" << false;
     QTest::newRow("-- alone") << "--"
@@ -145,6 +159,18 @@ void tst_CommandLine::badArguments_data()
     QTest::newRow("three-digit CSS code") << "--color #369" << en << notACode.arg("#369");
     QTest::newRow("a colour name") << "--colour red" << en << notACode.arg("red");
     QTest::newRow("the next option taken as the code") << "--colour --print" << en << notACode.arg("--print");
+    QTest::newRow("Qt reads no --platform=")
+        << "--platform=offscreen" << en << "tavrin: Unknown option '--platform=offscreen'." + SeeHelp;
+    QTest::newRow("Qt reads no -display=")
+        << "-display=:1" << en << "tavrin: Unknown option '-display=:1'." + SeeHelp;
+    QTest::newRow("Qt reads no --geometry=")
+        << "--print --geometry=+20+30" << en << "tavrin: Unknown option '--geometry=+20+30'." + SeeHelp;
+    QTest::newRow("Qt reads no -qwindowgeometry=")
+        << "-qwindowgeometry=+1+1" << en << "tavrin: Unknown option '-qwindowgeometry=+1+1'." + SeeHelp;
+    QTest::newRow("Qt reads no -reverse=")
+        << "-reverse=1" << en << "tavrin: Unknown option '-reverse=1'." + SeeHelp;
+    QTest::newRow("three dashes") << "---style fusion" << en
+                                  << "tavrin: Unknown option '---style'." + SeeHelp;
     QTest::newRow("Finnish: unknown option")
         << "--bogus" << int(LanguageFinnish)
         << "tavrin: Tuntematon valitsin '--bogus'. Lisätietoja: 'tavrin --help'.\n";
@@ -152,6 +178,76 @@ void tst_CommandLine::badArguments_data()
         << "--colour #12" << int(LanguageFinnish)
         << "tavrin: '#12' ei ole värikoodi: anna # ja kuusi heksadesimaalinumeroa, esimerkiksi #336699. "
            "Lisätietoja: 'tavrin --help'.\n";
+}
+
+// Arguments that a shell's splitting cannot write: a newline, other controls, a long argument.
+void tst_CommandLine::oneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // the program's own name first
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    const int en = LanguageEnglish;
+    const int fi = LanguageFinnish;
+    const QString tavrin = QStringLiteral("/usr/bin/tavrin");
+    const QString seeHelpFi = QStringLiteral(" Lisätietoja: 'tavrin --help'.\n");
+    const QString longCode = QStringLiteral("#") + QString(100000, u'A');
+    const QString shortened = QStringLiteral("#") + QString(78, u'A') + u'…';
+    QTest::newRow("a newline in an unknown option")
+        << QStringList{tavrin, "--bo\ngus"} << en << "tavrin: Unknown option '--bo\\ngus'." + SeeHelp;
+    QTest::newRow("a tab, an escape and a carriage return in an argument")
+        << QStringList{tavrin, "red\t\x1b[2J\r"} << en
+        << "tavrin: Unexpected argument 'red\\t\\x1b[2J\\r'." + SeeHelp;
+    QTest::newRow("a newline and a line separator in a code")
+        << QStringList{tavrin, "--colour", QStringLiteral("#12\n34\u2028")} << en
+        << QStringLiteral(
+               "tavrin: '#12\\n34\\u2028' is not a colour code: give # and six hexadecimal digits, such "
+               "as #336699.") +
+               SeeHelp;
+    QTest::newRow("a code of 100 001 characters")
+        << QStringList{tavrin, "--colour", longCode} << en
+        << "tavrin: '" + shortened +
+               "' is not a colour code: give # and six hexadecimal digits, such as #336699." + SeeHelp;
+    QTest::newRow("an argument of 80 characters is shown whole")
+        << QStringList{tavrin, QString(80, u'z')} << en
+        << "tavrin: Unexpected argument '" + QString(80, u'z') + "'." + SeeHelp;
+    QTest::newRow("81 characters are cut")
+        << QStringList{tavrin, QString(81, u'z')} << en
+        << "tavrin: Unexpected argument '" + QString(79, u'z') + u'…' + "'." + SeeHelp;
+    QTest::newRow("an escape is not cut in two")
+        << QStringList{tavrin, QString(78, u'z') + QStringLiteral("\nz")} << en
+        << "tavrin: Unexpected argument '" + QString(78, u'z') + u'…' + "'." + SeeHelp;
+    QTest::newRow("a newline in the program's name")
+        << QStringList{"/usr/bin/tav\nrin", "--bogus"} << en
+        << "tav\\nrin: Unknown option '--bogus'. Try 'tav\\nrin --help' for more information.\n";
+    QTest::newRow("Finnish: a newline in an unknown option")
+        << QStringList{tavrin, "--bo\ngus"} << fi << "tavrin: Tuntematon valitsin '--bo\\ngus'." + seeHelpFi;
+    QTest::newRow("Finnish: a code of 100 001 characters")
+        << QStringList{tavrin, "--colour", longCode} << fi
+        << "tavrin: '" + shortened +
+               "' ei ole värikoodi: anna # ja kuusi heksadesimaalinumeroa, esimerkiksi #336699." + seeHelpFi;
+    QTest::newRow("Finnish: a missing value") << QStringList{tavrin, "--print", "--colour"} << fi
+                                              << "tavrin: Valitsimen '--colour' arvo puuttuu." + seeHelpFi;
+    QTest::newRow("Finnish: a missing value of Qt's option")
+        << QStringList{tavrin, "-platform"} << fi
+        << "tavrin: Valitsimen '-platform' arvo puuttuu." + seeHelpFi;
+    QTest::newRow("Finnish: a value given to --print")
+        << QStringList{tavrin, "--print=yes"} << fi << "tavrin: Valitsin '--print' ei ota arvoa." + seeHelpFi;
+    QTest::newRow("Finnish: a value given to -h")
+        << QStringList{tavrin, "-h=1"} << fi << "tavrin: Valitsin '-h' ei ota arvoa." + seeHelpFi;
+    QTest::newRow("Finnish: a control character in a missing value's option")
+        << QStringList{tavrin, "--colour\x7f"} << fi
+        << "tavrin: Tuntematon valitsin '--colour\\x7f'." + seeHelpFi;
+}
+
+void tst_CommandLine::oneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    const CommandLine parsed = ParseCommandLine(arguments, language, QStringLiteral("1.0.0"));
+    QCOMPARE(parsed.action, CommandLine::Fail);
+    QCOMPARE(parsed.output, message);
+    QCOMPARE(parsed.output.count(u'\n'), 1);
 }
 
 void tst_CommandLine::badArguments()
@@ -190,6 +286,64 @@ void tst_CommandLine::answers()
         QCOMPARE(parsed.output, QStringLiteral("tavrin 1.2.3\n"));
     if (action == CommandLine::ShowHelp)
         QVERIFY(parsed.output.startsWith(QStringLiteral("Usage: tavrin [options]\n")));
+}
+
+void tst_CommandLine::placement_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<bool>("onX11");
+    QTest::addColumn<bool>("elsewhere");
+    QTest::newRow("none") << "--print" << false << false;
+    QTest::newRow("-geometry with a position") << "-geometry +20+30" << true << false;
+    QTest::newRow("--geometry, a size and a position") << "--geometry 100x100+20+30" << true << false;
+    QTest::newRow("-geometry from the right and bottom") << "-geometry -20-30" << true << false;
+    QTest::newRow("-geometry, x alone") << "-geometry +20" << true << false;
+    QTest::newRow("-geometry, a size alone") << "-geometry 100x100" << false << false;
+    QTest::newRow("-geometry, nothing Qt reads") << "-geometry abc+20+30" << false << false;
+    QTest::newRow("-geometry, a sign without digits") << "-geometry 100x100+" << false << false;
+    QTest::newRow("-qwindowgeometry, every platform") << "-qwindowgeometry +20+30" << true << true;
+    QTest::newRow("the last one counts: a size")
+        << "-qwindowgeometry +20+30 -geometry 50x50" << false << true;
+    QTest::newRow("the last one counts: a position")
+        << "-geometry 50x50 -qwindowgeometry 1x1-0-0" << true << true;
+    QTest::newRow("a value, not an option") << "-qwindowtitle -geometry -qwindowicon +1+1" << false << false;
+}
+
+void tst_CommandLine::placement()
+{
+    QFETCH(QString, arguments);
+    QFETCH(bool, onX11);
+    QFETCH(bool, elsewhere);
+    const CommandLine parsed = ParseCommandLine(line(arguments), LanguageEnglish, QStringLiteral("1.0.0"));
+    QCOMPARE(parsed.action, CommandLine::Run);
+    QCOMPARE(parsed.WindowPlaced(QStringLiteral("xcb")), onX11);
+    QCOMPARE(parsed.WindowPlaced(QStringLiteral("wayland")), elsewhere);
+}
+
+// In English the help is what QCommandLineParser::helpText() gives for the same options (Qt's own
+// options hidden from it), the program's name and the note on Qt's options aside.
+void tst_CommandLine::helpAsQtLaysItOut()
+{
+    const auto english = [](CommandLineText text) { return CommandLineString(text, LanguageEnglish); };
+    QCommandLineParser parser;
+    parser.setApplicationDescription(english(CommandLineText::Description));
+    parser.addOption({{"h", "help"}, english(CommandLineText::HelpOption)});
+    parser.addOption({{"v", "version"}, english(CommandLineText::VersionOption)});
+    parser.addOption(
+        {{"colour", "color"}, english(CommandLineText::ColourOption), english(CommandLineText::ColourValue)});
+    parser.addOption({QStringList{"print"}, english(CommandLineText::PrintOption)});
+    QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("value"));
+    platform.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(platform);
+    const QStringList qt = parser.helpText().split(u'\n');
+    const QStringList ours =
+        ParseCommandLine(line("--help"), LanguageEnglish, QStringLiteral("1.0.0")).output.split(u'\n');
+    QCOMPARE(qt.first().section(u' ', 2), QStringLiteral("[options]"));
+    QCOMPARE(ours.first(), QStringLiteral("Usage: tavrin [options]"));
+    // Qt's text ends with its last option's line and a newline; ours goes on with the note.
+    QCOMPARE(ours.mid(1, qt.size() - 2), qt.mid(1, qt.size() - 2));
+    QCOMPARE(ours[qt.size() - 1], QString());
+    QCOMPARE(ours.mid(qt.size()).join(u' ').simplified(), english(CommandLineText::ToolkitOptions));
 }
 
 void tst_CommandLine::helpListsEveryOption_data()

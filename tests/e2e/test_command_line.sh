@@ -76,6 +76,11 @@ bad_argument "a missing code" "Missing value after '--colour'" --print --colour
 bad_argument "a value given to --print" "Unexpected value after '--print'" --print=yes
 bad_argument "an argument that is no option" "Unexpected argument 'red'" red
 bad_argument "a missing value of Qt's option" "Missing value after '-platform'" -platform
+bad_argument "a form of Qt's option that Qt does not read" "Unknown option '--platform=offscreen'" --platform=offscreen
+bad_argument "-display= that Qt does not read" "Unknown option '-display=:1'" -display=:1
+bad_argument "a newline in an option, escaped" "Unknown option '--bo\\ngus'" $'--bo\ngus'
+bad_argument "a code of 100 000 characters, cut" "'#AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA…' is not" \
+    --colour "#$(printf 'A%.0s' {1..100000})"
 assert_false "no bad argument came near the display" silent_x_connected
 
 run_alone "$OUT" "$ERR" LANG=fi_FI.UTF-8 -- --colour '#12'
@@ -83,6 +88,19 @@ assert_eq "in Finnish, a bad code: status 1" 1 "$RUN_STATUS"
 assert_eq "in Finnish, a bad code: the line" \
     "tavrin: '#12' ei ole värikoodi: anna # ja kuusi heksadesimaalinumeroa, esimerkiksi #336699. Lisätietoja: 'tavrin --help'." \
     "$(cat "$ERR")"
+# Each Finnish message in one line, whatever the argument holds.
+finnish_line() { # <description> <expected line> <arguments...>
+    local what=$1 line=$2
+    shift 2
+    run_alone "$OUT" "$ERR" LANG=fi_FI.UTF-8 -- "$@"
+    assert_eq "in Finnish, $what: status 1" 1 "$RUN_STATUS"
+    assert_eq "in Finnish, $what: the line" "$line Lisätietoja: 'tavrin --help'." "$(cat "$ERR")"
+}
+finnish_line "a missing value" "tavrin: Valitsimen '--colour' arvo puuttuu." --print --colour
+finnish_line "a value given to --print" "tavrin: Valitsin '--print' ei ota arvoa." --print=yes
+finnish_line "a newline in an argument" "tavrin: Ylimääräinen argumentti 'a\\nb'." $'a\nb'
+finnish_line "an argument of 100 characters" "tavrin: Ylimääräinen argumentti '$(printf 'z%.0s' {1..79})…'." \
+    "$(printf 'z%.0s' {1..100})"
 
 # --- The start colour ------------------------------------------------------------------------------
 start_display
@@ -152,12 +170,25 @@ wait_exit "$TAVRIN_PID" 5
 assert_eq "--print, White then a click on Close: the code" "#FFFFFF" "$(cat "$TAVRIN_OUT")"
 
 # --- Ended by a signal, it prints nothing ----------------------------------------------------------
-TAVRIN_ARGS=(--print)
+# Without --print the status stays 0, as for every way the window is closed.
+TAVRIN_ARGS=()
 start_main
 kill -TERM "$TAVRIN_PID"
 wait_exit "$TAVRIN_PID" 5
-assert_eq "--print, SIGTERM: status 0 as before" 0 "$EXIT_CODE"
-assert_eq "--print, SIGTERM: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+assert_eq "SIGTERM without --print: status 0" 0 "$EXIT_CODE"
+
+# With --print the program tidies up, then ends by the signal itself, so that the caller (a shell
+# loop under Ctrl+C, say) sees what ended it.
+TAVRIN_ARGS=(--print)
+for entry in "TERM 15" "INT 2" "HUP 1"; do
+    read -r name number <<<"$entry"
+    start_main
+    kill "-$name" "$TAVRIN_PID"
+    wait_exit "$TAVRIN_PID" 5
+    assert_eq "--print, SIG$name: ends by SIG$name itself, after tidying up (status 128 + $number)" \
+        $((128 + number)) "$EXIT_CODE"
+    assert_eq "--print, SIG$name: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+done
 
 # --- A code that cannot be written is said, with a status ------------------------------------------
 TAVRIN_ARGS=(--print)

@@ -95,18 +95,16 @@ fi
 # --- A fault while starting keeps its address ---------------------------------------------------
 # A library that the toolkit calls while the program starts (here the X connection, through a
 # preloaded stand-in) writes to address 0x10. The program says that it crashed while starting and
-# ends by the fault itself: the core holds the processor's fault (SEGV_MAPERR, code 1) at that
-# address, not a signal sent again by the program (SI_TKILL, code -6, and no address).
+# ends by the fault itself: the signal that ends it is the processor's fault (SEGV_MAPERR) at that
+# address, not a signal sent again by the program (SI_TKILL, and no address). strace reports every
+# signal delivered to the live program and how it ended, wherever the system puts core files.
 faulty="$E2E_TMP/faulty-connect.so"
 printf '%s\n' 'void *xcb_connect(const char *display, int *screen)' \
     '{ (void)display; (void)screen; *(volatile int *)0x10 = 1; return 0; }' >"$E2E_TMP/faulty-connect.c"
 if ! cc -shared -fPIC -O0 -o "$faulty" "$E2E_TMP/faulty-connect.c"; then
     fail "a fault while starting: the preloaded stand-in did not build"
 else
-    mkdir -p "$cores"
-    [ "$cores_here" = yes ] && TAVRIN_LAUNCHER=("${with_core_room[@]}")
     start_tavrin "LD_PRELOAD=$faulty"
-    TAVRIN_LAUNCHER=()
     if wait_exit "$TAVRIN_PID" 10; then
         assert_eq "a fault while starting: ends by SIGSEGV (exit status 139)" 139 "$EXIT_CODE"
         assert_eq "a fault while starting: says so in one line" \
@@ -115,17 +113,22 @@ else
         fail "a fault while starting: still running"
         stop_tavrin
     fi
-    if [ "$cores_here" = yes ]; then
-        if core=$(core_in "$cores"); then
-            fault=$(gdb -q -nx -batch -ex 'print $_siginfo.si_code' \
-                -ex 'print $_siginfo._sifields._sigfault.si_addr' "$TAVRIN" "$core" 2>/dev/null |
-                sed -nE 's/^\$[0-9]+ = (\(void \*\) )?//p' | tr '\n' ' ')
-            assert_eq "a fault while starting: the core holds the fault and its address" "1 0x10 " "$fault"
-        else
-            fail "a fault while starting: no core file in $cores ($(ls "$cores"))"
-        fi
+    signals_log="$E2E_TMP/signals.log"
+    TAVRIN_LAUNCHER=(strace -qq -e trace=none -e signal=SIGSEGV -o "$signals_log")
+    start_tavrin "LD_PRELOAD=$faulty"
+    TAVRIN_LAUNCHER=()
+    if wait_exit "$TAVRIN_PID" 20; then
+        # The last SIGSEGV delivered is the one that ended the program.
+        last=$(grep -E '^--- SIGSEGV ' "$signals_log" | tail -n 1)
+        assert_eq "a fault while starting: the signal that ends it is the fault at its address ($last)" \
+            "si_code=SEGV_MAPERR si_addr=0x10" \
+            "$(grep -oE 'si_code=[A-Z_]+' <<<"$last") $(grep -oE 'si_addr=0x[0-9a-f]+' <<<"$last")"
+        assert_true "a fault while starting: ends by SIGSEGV, as strace saw" \
+            grep -qE '^\+\+\+ killed by SIGSEGV' "$signals_log"
+    else
+        fail "a fault while starting, traced: still running"
+        stop_tavrin
     fi
-    rm -rf "$cores"
 fi
 
 # --- While starting ---------------------------------------------------------------------------

@@ -77,20 +77,39 @@ check_shown "F1 after closing the help window"
 
 # --- A window manager slow to let the window go ------------------------------------------------
 # Hidden and shown again while the window manager stands still, the help window counts as shown at
-# once and waits for the window manager: once it has withdrawn the window, the window is shown once.
-# The program has no time limit of its own for that wait and sends nothing more while it waits,
-# however long that is (here three seconds): the window manager sees one hide and one show, and the
-# window's WM_STATE goes from Normal to withdrawn and back to Normal once.
+# once and waits for the window manager to withdraw it; with no report of that within 2 s, the net
+# carries the show out all the same. Each show writes the window's WM_NORMAL_HINTS before it maps
+# the window, and the X server reports that write even while the window manager stands still: so
+# the show is seen leaving the program no sooner than 2 s after the keys, while the window manager
+# still stands. Once it goes on, it sees one hide and one show: the window's WM_STATE goes from
+# Normal to withdrawn and back to Normal once.
 wm_state_log="$E2E_TMP/help-wm-state.log"
 xprop -spy -id "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
 E2E_PIDS+=("$!")
 wait_until 5 grep -q 'window state: Normal' "$wm_state_log" || fail "xprop -spy does not report the help window's WM_STATE"
+hints_log="$E2E_TMP/help-hints.log"
+xprop -spy -id "$HELP_WIN" WM_NORMAL_HINTS >"$hints_log" 2>&1 &
+E2E_PIDS+=("$!")
+wait_until 5 grep -q 'WM_NORMAL_HINTS' "$hints_log" || fail "xprop -spy does not report the help window's WM_NORMAL_HINTS"
+hints_written() { grep -c 'WM_NORMAL_HINTS' "$hints_log"; }
 # The keyboard reaches the main window before the window manager stands still.
 copy_barrier || fail "the main window does not answer its keys"
 kill -STOP "$WM_PID"
+hints_before=$(hints_written)
+keys_sent=$(now_ms)
 key F1 F1
 copy_barrier || fail "the main window did not copy while the window manager stood still"
-sleep 3
+shows_again() { [ "$(hints_written)" -gt "$hints_before" ]; }
+if wait_until 10 shows_again; then
+    held_ms=$(($(now_ms) - keys_sent))
+    pass "while the window manager stands still, the net carries the held show out (after $held_ms ms)"
+    assert_true "the show was held for the net's 2 s (held $held_ms ms)" test "$held_ms" -ge 2000
+else
+    fail "while the window manager stands still, the held show never left the program"
+fi
+# The window manager stands still for 3 s in all, as a busy one might.
+still_ms=$((keys_sent + 3000 - $(now_ms)))
+[ "$still_ms" -le 0 ] || sleep "$((still_ms / 1000)).$(printf '%03d' $((still_ms % 1000)))"
 assert_true "while the window manager stands still the help window is not on the screen" not_viewable "$HELP_WIN"
 kill -CONT "$WM_PID"
 assert_true "shown again while the window manager stood still: the help window is on the screen once it goes on" \

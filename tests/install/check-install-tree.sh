@@ -116,6 +116,9 @@ else
         fail "the completion of -- gives '$(completes tavrin --print --)'"
     [ -z "$(completes tavrin --colour '')" ] || fail "the completion offers a colour code"
     [ "$(completes tavrin -platform x)" == "xcb" ] || fail "the completion of -platform x gives '$(completes tavrin -platform x)'"
+    # Qt reads no --platform=value: nothing is offered after it; it reads --style=value.
+    [ -z "$(completes tavrin --platform = x)" ] || fail "the completion of --platform=x gives '$(completes tavrin --platform = x)'"
+    [ "$(completes tavrin --style = F)" == "Fusion" ] || fail "the completion of --style=F gives '$(completes tavrin --style = F)'"
 fi
 
 # The validators' errors and warnings fail the test; their hints and notes do not.
