@@ -332,6 +332,7 @@ void tst_CommandLine::helpAsQtLaysItOut()
     parser.addOption(
         {{"colour", "color"}, english(CommandLineText::ColourOption), english(CommandLineText::ColourValue)});
     parser.addOption({QStringList{"print"}, english(CommandLineText::PrintOption)});
+    parser.addOption({QStringList{"pick"}, english(CommandLineText::PickOption)});
     QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("value"));
     platform.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(platform);
