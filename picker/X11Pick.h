@@ -48,10 +48,12 @@ private:
     void movePointer(int dx, int dy);
     void keyPress(QKeyEvent *event);
     void cancelLater();
+    void tryGrab();
 
     bool busy = false;
     // Counts the picks started, so that a cancel queued for one never ends the next.
     unsigned picks = 0;
+    int grabTries = 0;
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
