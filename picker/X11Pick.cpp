@@ -171,7 +171,15 @@ bool X11ColourPick::Start(QWidget *window)
         return false;
     busy = true;
     ++picks;
-    const PickFailure failure = begin(window);
+    PickFailure failure = PickFailure::None;
+    try {
+        failure = begin(window);
+    } catch (...) {
+        // Ended without a word of its own: the exception (out of memory, say) is said where it is
+        // handled, and the next request can start a pick again.
+        finish(Outcome::Cancelled);
+        throw;
+    }
     if (failure != PickFailure::None)
         finish(Outcome::Failed, failure);
     return true;
