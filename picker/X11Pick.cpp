@@ -107,6 +107,7 @@ X11ColourPick::~X11ColourPick()
 {
     if (busy)
         finish(Outcome::Cancelled);
+    delete retiring;
 }
 
 QImage X11ColourPick::TakePicture(xcb_connection_t *connection, std::uint32_t root)
@@ -261,7 +262,9 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
             native->setKeyboardGrabEnabled(false);
         }
         loupe->hide();
+        // Deleted once the event at hand is handled, or with the pick if the program ends first.
         loupe->deleteLater();
+        retiring = loupe;
         loupe = nullptr;
     }
     loupeWindow = 0;

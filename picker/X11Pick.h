@@ -59,6 +59,8 @@ private:
     std::uint32_t loupeWindow = 0;
     QImage picture;
     QPointer<Loupe> loupe;
+    // The loupe of the pick that ended last, until it is deleted.
+    QPointer<Loupe> retiring;
     // The button whose release ends the pick: the whole click is the pick's, none of it reaches
     // the window under the pointer.
     Qt::MouseButton pressed = Qt::NoButton;
