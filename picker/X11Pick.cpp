@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -20,6 +21,10 @@
 #include <memory>
 
 namespace {
+
+// How often, and how far apart, a pick tries to grab the pointer and the keyboard: one second.
+constexpr int GrabTries = 20;
+constexpr int GrabRetryMs = 50;
 
 xcb_connection_t *x11Connection()
 {
@@ -102,6 +107,7 @@ X11ColourPick::~X11ColourPick()
 {
     if (busy)
         finish(Outcome::Cancelled);
+    delete retiring;
 }
 
 QImage X11ColourPick::TakePicture(xcb_connection_t *connection, std::uint32_t root)
@@ -166,7 +172,15 @@ bool X11ColourPick::Start(QWidget *window)
         return false;
     busy = true;
     ++picks;
-    const PickFailure failure = begin(window);
+    PickFailure failure = PickFailure::None;
+    try {
+        failure = begin(window);
+    } catch (...) {
+        // Ended without a word of its own: the exception (out of memory, say) is said where it is
+        // handled, and the next request can start a pick again.
+        finish(Outcome::Cancelled);
+        throw;
+    }
     if (failure != PickFailure::None)
         finish(Outcome::Failed, failure);
     return true;
@@ -193,16 +207,33 @@ PickFailure X11ColourPick::begin(QWidget *window)
     showAt(pointer);
     loupe->show();
     loupeWindow = std::uint32_t(loupe->winId());
-    // The toolkit's own grabs: it routes the pointer and the keys to the loupe, and shows the
-    // loupe's cursor, a cross, wherever the pointer goes. The grabs of its window tell whether the
-    // X server gave them.
-    QWindow *native = loupe->windowHandle();
-    if (!native || !native->setKeyboardGrabEnabled(true) || !native->setMouseGrabEnabled(true))
-        return PickFailure::CannotGrab;
+    grabTries = 0;
+    tryGrab();
+    return PickFailure::None;
+}
+
+// The toolkit's own grabs: it routes the pointer and the keys to the loupe, and shows the loupe's
+// cursor, a cross, wherever the pointer goes. The grabs of its window tell whether the X server
+// gave them. Another program may hold them for a moment (a window manager while the key that
+// started the program is still down, a menu closing): the pick tries again for a while.
+void X11ColourPick::tryGrab()
+{
+    QWindow *native = loupe ? loupe->windowHandle() : nullptr;
+    if (!native)
+        return finish(Outcome::Failed, PickFailure::CannotGrab);
+    if (!native->setKeyboardGrabEnabled(true) || !native->setMouseGrabEnabled(true)) {
+        native->setKeyboardGrabEnabled(false);
+        if (++grabTries >= GrabTries)
+            return finish(Outcome::Failed, PickFailure::CannotGrab);
+        QTimer::singleShot(GrabRetryMs, this, [this, pick = picks] {
+            if (busy && pick == picks)
+                tryGrab();
+        });
+        return;
+    }
     loupe->grabMouse(Qt::CrossCursor);
     loupe->grabKeyboard();
     qApp->installNativeEventFilter(this);
-    return PickFailure::None;
 }
 
 void X11ColourPick::Cancel()
@@ -231,7 +262,9 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
             native->setKeyboardGrabEnabled(false);
         }
         loupe->hide();
+        // Deleted once the event at hand is handled, or with the pick if the program ends first.
         loupe->deleteLater();
+        retiring = loupe;
         loupe = nullptr;
     }
     loupeWindow = 0;

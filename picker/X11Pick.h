@@ -48,15 +48,19 @@ private:
     void movePointer(int dx, int dy);
     void keyPress(QKeyEvent *event);
     void cancelLater();
+    void tryGrab();
 
     bool busy = false;
     // Counts the picks started, so that a cancel queued for one never ends the next.
     unsigned picks = 0;
+    int grabTries = 0;
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
     QImage picture;
     QPointer<Loupe> loupe;
+    // The loupe of the pick that ended last, until it is deleted.
+    QPointer<Loupe> retiring;
     // The button whose release ends the pick: the whole click is the pick's, none of it reaches
     // the window under the pointer.
     Qt::MouseButton pressed = Qt::NoButton;

@@ -157,22 +157,46 @@ xdotool mousemove 900 700 click 3
 menu_open() { [ "$(viewable_top_windows)" -gt "$before" ]; }
 if wait_until 5 menu_open; then
     TAVRIN_ARGS=(--pick --print)
-    start_tavrin
-    if wait_exit "$TAVRIN_PID" 15; then
-        assert_eq "a pick that cannot grab: status" 1 "$EXIT_CODE"
-        assert_eq "a pick that cannot grab: nothing printed" "" "$(cat "$TAVRIN_OUT")"
-        assert_eq "a pick that cannot grab: the reason on standard error" \
-            "tavrin: Cannot pick from the screen: another program holds the pointer or the keyboard" \
-            "$(cat "$TAVRIN_ERR")"
-    else
-        stop_tavrin
-        fail "a pick that cannot grab: the program did not end"
-    fi
+    for row in "English:en_US.UTF-8:Cannot pick from the screen: another program holds the pointer or the keyboard" \
+        "Finnish:fi_FI.UTF-8:Väriä ei voi poimia näytöltä: toinen ohjelma on varannut hiiren tai näppäimistön"; do
+        IFS=: read -r language locale reason <<<"$row"
+        start_tavrin LANG="$locale" LC_ALL="$locale"
+        if wait_exit "$TAVRIN_PID" 15; then
+            assert_eq "a pick that cannot grab, $language: status" 1 "$EXIT_CODE"
+            assert_eq "a pick that cannot grab, $language: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+            assert_eq "a pick that cannot grab, $language: the reason on standard error" \
+                "tavrin: $reason" "$(cat "$TAVRIN_ERR")"
+        else
+            stop_tavrin
+            fail "a pick that cannot grab, $language: the program did not end"
+        fi
+    done
     key Escape
     menu_closed() { ! menu_open; }
     wait_until 5 menu_closed || fail "openbox's menu stayed open"
 else
     fail "openbox's root menu did not open"
+fi
+
+# Held for a moment only (the menu closes once the program's window is up): the pick tries again.
+xdotool mousemove 900 700 click 3
+if wait_until 5 menu_open; then
+    TAVRIN_ARGS=(--pick --print)
+    start_tavrin
+    wait_window Tavrin 10 >/dev/null || fail "a grab held for a moment: the main window did not appear"
+    key Escape
+    if wait_until 10 loupe_shown; then
+        pass "a grab held for a moment: the pick starts once it is let go"
+        xdotool mousemove 41 50
+        wait_until 5 pointer_at 41 50
+        key Return
+        end_pick "a grab held for a moment: the pick" "$(colour_at 41)" 0
+    else
+        stop_tavrin
+        fail "a grab held for a moment: no pick (stderr: $(cat "$TAVRIN_ERR"))"
+    fi
+else
+    fail "openbox's root menu did not open again"
 fi
 
 # --- --pick without --print: the window takes the colour and stays on top -------------------------
@@ -236,6 +260,7 @@ start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS="unix:pat
 # The focus starts on Close; Right moves it to the swatch frame.
 key Right
 driver_out="$E2E_TMP/pick-driver.out"
+: >"$driver_out"
 DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus" timeout 60 "$PYTHON" "$(dirname "$0")/pick_accessibility_driver.py" \
     "$(colour_at 40)" >"$driver_out" 2>"$E2E_TMP/pick-driver.err" &
 DRIVER_PID=$!
