@@ -66,10 +66,11 @@ private:
 // never stops where there is none: at a "#", at the end of the text and at the end offset (-1). So
 // words and sentences are told here, from every boundary the toolkit's boundary finder gives: the
 // item at an offset is the one that holds it, and at the end of the text the last one, as the
-// line; the item before (after) is the one that ends (starts) where it starts (ends). Characters,
-// the line and the whole text are the toolkit's own answers. The toolkit keeps its line edit's
-// interface to itself, so the rest (role, names, states, actions, the caret, the selection, the
-// editing requests) is told here as that interface tells it, from the box's public calls.
+// line; the item before (after) is the one that ends (starts) where it starts (ends). The text's
+// attributes are one run (see attributes()). Characters, the line and the whole text are the
+// toolkit's own answers. The toolkit keeps its line edit's interface to itself, so the rest (role,
+// names, states, actions, the caret, the selection, the editing requests) is told here as that
+// interface tells it, from the box's public calls.
 class EditInterface : public QAccessibleWidget,
                       public QAccessibleTextInterface,
                       public QAccessibleEditableTextInterface
@@ -152,9 +153,14 @@ public:
         return item(offset, boundaryType, 1, startOffset, endOffset);
     }
 
+    // The box's text has no attributes: one run, the whole text, at every offset. (The toolkit's
+    // line edit tells an empty run at each offset, and a screen reader that gathers the runs
+    // before it reads a line reads the text one character short.)
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        const int length = characterCount();
+        *startOffset = offset >= 0 && offset <= length ? 0 : -1;
+        *endOffset = offset >= 0 && offset <= length ? length : -1;
         return {};
     }
 

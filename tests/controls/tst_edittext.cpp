@@ -213,6 +213,8 @@ private Q_SLOTS:
     void intendedDifferences();
     void everySelectionReadWhole_data() { addTexts(); }
     void everySelectionReadWhole();
+    void oneAttributeRun_data() { addTexts(); }
+    void oneAttributeRun();
     void sameAsAPlainLineEdit_data() { addTexts(); }
     void sameAsAPlainLineEdit();
 };
@@ -349,6 +351,43 @@ void tst_EditText::everySelectionReadWhole()
             QCOMPARE(told.text, text.mid(qMin(start, start + length), qAbs(length)));
         }
     }
+}
+
+// The text has no attributes, and the box tells them as one run, the whole text, at every offset.
+// A screen reader gathers the runs from the start before it reads a line, and reads what they
+// cover: the plain line edit's empty run at each offset reads the text one character short.
+void tst_EditText::oneAttributeRun()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxLength);
+    QWidget window;
+    TEdit box(&window);
+    QLineEdit plain(&window);
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(&box), &plain}) {
+        edit->setMaxLength(maxLength);
+        edit->setText(text);
+    }
+    const auto readAsAScreenReader = [](QAccessibleTextInterface *accessible) {
+        int covered = 0;
+        for (int offset = 0; offset < accessible->characterCount();) {
+            int start = -1, end = -1;
+            accessible->attributes(offset, &start, &end);
+            covered = qMax(covered, end);
+            offset = qMax(end, offset + 1);
+        }
+        return accessible->text(0, covered);
+    };
+    QAccessibleTextInterface *ours = QAccessible::queryAccessibleInterface(&box)->textInterface();
+    for (int offset = 0; offset <= text.size(); ++offset) {
+        int start = -1, end = -1;
+        QVERIFY(ours->attributes(offset, &start, &end).isEmpty());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(text.size()));
+    }
+    QCOMPARE(readAsAScreenReader(ours), text);
+    // The plain box's runs, read the same way, lose the last character.
+    QCOMPARE(readAsAScreenReader(QAccessible::queryAccessibleInterface(&plain)->textInterface()),
+             text.chopped(text.isEmpty() ? 0 : 1));
 }
 
 // Everything else the box tells is what the toolkit tells of a plain QLineEdit with the same
