@@ -5,7 +5,8 @@
 # bus, speaking through speech-dispatcher (espeak-ng, its sound going to libao's null output).
 # What Orca says is read from its debug log, whose "SPEECH OUTPUT" lines are the utterances; every
 # check waits for the line it expects. The keys are pressed as a keyboard does: the modifier held
-# down around the key, so that Orca sees Ctrl+Left as a word move.
+# down around the key, so that Orca sees Ctrl+Left as a word move, and the next keys only once
+# Orca has had the last ones let go.
 # - a box that takes the focus is read with its whole selected text;
 # - words move with Ctrl+Left/Right and Ctrl+Shift+Left/Right in the code box and a component box,
 #   each word spoken, and Tab moves on afterwards (the program stays responsive);
@@ -101,6 +102,28 @@ hears() {
     [ -n "$heard" ] || fatal "Orca has said nothing for $WAIT s: the program no longer answers it"
     [ "$E2E_FAILED" -lt 3 ] || fatal "the remaining checks are left out"
 }
+# The X key name of a key as xdotool is given it.
+keysym() {
+    case $1 in
+    ctrl) echo Control_L ;;
+    shift) echo Shift_L ;;
+    alt) echo Alt_L ;;
+    *) echo "$1" ;;
+    esac
+}
+# orca_had <pressed|released> <key>: true once Orca has had the key's event since the mark.
+orca_had() {
+    sed -n "$((MARK + 1)),\$p" "$ORCA_LOG" 2>/dev/null | grep -A4 "type=ATSPI_KEY_${1^^}_EVENT" |
+        grep -qF "event_string=($(keysym "$2"))"
+}
+# settle <key...>: waits until Orca has had each key let go, so that the next keys reach the
+# program after these, however slowly the accessibility bus hands keys on.
+settle() {
+    local key
+    for key in "$@"; do
+        wait_until "$WAIT" orca_had released "$key" || fail "Orca did not have $key let go"
+    done
+}
 # press <modifier...> <key>: presses the modifiers, the key, and lets them go in the opposite order,
 # as a hand on a keyboard does.
 press() {
@@ -110,6 +133,7 @@ press() {
         ups=(keyup "$key" "${ups[@]}")
     done
     xdotool "${downs[@]}" "${ups[@]}"
+    settle "$@"
 }
 # move <what> <utterance> <modifier...> <key>: holds the modifiers down, presses the key, and lets
 # the modifiers go only once Orca has said the utterance: Orca takes a move for a word move only
@@ -121,11 +145,13 @@ move() {
     mark
     for modifier in "${modifiers[@]}"; do
         xdotool keydown "$modifier"
+        wait_until "$WAIT" orca_had pressed "$modifier" || fail "Orca did not have $modifier held down"
         ups=(keyup "$modifier" "${ups[@]}")
     done
     xdotool key "$key"
     hears "$what" "$utterance"
     xdotool "${ups[@]}"
+    settle "$key" "${modifiers[@]}"
 }
 
 wait_until "$WAIT" said "Screen reader on" || fatal "Orca did not start: $(tail -n 20 "$E2E_TMP/orca.out")"
@@ -178,6 +204,7 @@ mark
 press Return
 hears "Enter chooses it: the focus is back on the green slider, now at 0" "Green: slider 0"
 set_clipboard_text "barrier"
+mark
 press alt c
 wait_until 5 clipboard_is_not "barrier"
 assert_eq "the preset chosen from the keyboard is the colour copied" "<FONT COLOR=#FF0000> </FONT>" "$(clipboard_text)"
@@ -199,7 +226,7 @@ press Escape
 hears "Esc closes the menu and the focus is where it was" "Green: slider 0"
 
 assert_true "the program still runs" is_running "$TAVRIN_PID"
-press Escape
+xdotool key Escape
 assert_true "Esc still closes the main window" wait_exit "$TAVRIN_PID" 5
 
 finish
