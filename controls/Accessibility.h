@@ -5,7 +5,9 @@
 // - a form (TForm) is a window whose name is its title;
 // - the drop-down button (TToolbarButton97) is a button with a pop-up menu, and its press and
 //   show-menu actions open that menu, as a left mouse press does;
-// - a picture (TImage) is an image, described by its tooltip.
+// - a picture (TImage) is an image, described by its tooltip;
+// - a text box (TEdit) is the toolkit's line edit, whose words and sentences are told at every
+//   offset, its end included, at once.
 #pragma once
 
 // Makes these interfaces the ones the toolkit hands out. Called once, by the application object,

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ToolbarButton.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -21,6 +23,27 @@ TToolbarButton97::TToolbarButton97(QWidget *parent) : QToolButton(parent)
         if (menu() && menu()->isVisible())
             menu()->close();
     });
+}
+
+void TToolbarButton97::DropDown(bool firstItemActive)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, firstItemActive] {
+            QMenu *dropDown = menu();
+            if (!isEnabled() || !dropDown || dropDown->isVisible())
+                return;
+            if (firstItemActive) {
+                // Posted now, handled once the menu shows, inside its own event loop: the menu's
+                // own Down key, which activates the first item and tells assistive tools so.
+                QCoreApplication::postEvent(dropDown,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+            }
+            // Drawn pressed while the menu is open, as after a mouse press.
+            setDown(true);
+            showMenu();
+        },
+        Qt::QueuedConnection);
 }
 
 void TToolbarButton97::paintEvent(QPaintEvent *)

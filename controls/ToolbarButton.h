@@ -6,7 +6,7 @@
 // of which QToolButton's instant pop-up does). The menu closes once one of its items has run its
 // command, also when an assistive tool chose it. The button never takes the keyboard focus, has
 // no accelerator and raises no click of its own; assistive tools open its menu through its
-// accessible press action (see Accessibility.h).
+// accessible press action (see Accessibility.h), and the window's keyboard through DropDown.
 #pragma once
 
 #include <QToolButton>
@@ -17,6 +17,12 @@ class TToolbarButton97 : public QToolButton
 
 public:
     explicit TToolbarButton97(QWidget *parent);
+
+    // Opens the menu as a left mouse press does, from the event loop, so that the caller returns
+    // at once; nothing while the button is disabled, has no menu or the menu is open. With
+    // firstItemActive the first item is made active as the Down key makes it, so that the
+    // keyboard and a screen reader, which hears that item, take the menu from there.
+    void DropDown(bool firstItemActive);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

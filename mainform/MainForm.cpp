@@ -517,6 +517,14 @@ void TMainForm1::FormKeyDown(QObject *, int &Key, Qt::KeyboardModifiers Shift)
     }
     if (Key == Qt::Key_F1)
         Help1Click(nullptr);
+    // F10 opens the drop-down menu at its button, as it opens a window's main menu on the common
+    // desktops, with its first item active: the keyboard's and a screen reader's way to the menu.
+    // The button itself stays out of the tab order. Shift+F10 and the other combinations are left
+    // to the control with the focus.
+    if (Key == Qt::Key_F10 && !(Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        ToolbarButton971->DropDown(true);
+        Key = 0;
+    }
 }
 
 // The timer ticks on each event that can change a mark: the help window shown or hidden (by this

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void dropDownIsAMenuButton();
     void dropDownActionOpensTheMenu_data();
     void dropDownActionOpensTheMenu();
+    void f10OpensTheMenu_data();
+    void f10OpensTheMenu();
 };
 
 void tst_Accessibility::names_data()
@@ -291,6 +293,99 @@ void tst_Accessibility::dropDownActionOpensTheMenu()
     QCOMPARE(clicks.count(), 0);
     // The keyboard stays where it was: the button never takes the focus.
     QCOMPARE(form.focusWidget(), form.CloseButton);
+}
+
+void tst_Accessibility::f10OpensTheMenu_data()
+{
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("firstItem");
+    const char *const controls[] = {"TrackBarR", "EditR", "EditHTML", "CopyButton", "CloseButton", "Panel2"};
+    for (const char *control : controls) {
+        QTest::addRow("English, from %s", control) << 0x0409 << control << "" << 0 << true << "Black";
+        QTest::addRow("Finnish, from %s", control) << 0x040B << control << "" << 0 << true << "Musta";
+    }
+    QTest::newRow("a half-typed code in the code box") << 0x0409 << "EditHTML"
+                                                       << "#12" << 0 << true << "Black";
+    // The other combinations stay the focused control's.
+    QTest::newRow("Shift+F10") << 0x0409 << "EditHTML"
+                               << "" << int(Qt::ShiftModifier) << false << "";
+    QTest::newRow("Ctrl+F10") << 0x0409 << "EditR"
+                              << "" << int(Qt::ControlModifier) << false << "";
+    QTest::newRow("Alt+F10") << 0x0409 << "CloseButton"
+                             << "" << int(Qt::AltModifier) << false << "";
+}
+
+// F10 anywhere in the window opens the drop-down menu at its button, with its first item active:
+// a screen reader is told that item has the focus (the end-to-end test with Orca hears it). Down and Enter
+// then choose the next item, a preset; the focus comes back where it was, and the button never takes it.
+void tst_Accessibility::f10OpensTheMenu()
+{
+    QFETCH(int, languageId);
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QFETCH(QString, firstItem);
+    TMainForm1 form(languageId);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *control = form.findChild<QWidget *>(focus);
+    QVERIFY(control);
+    if (control == form.Panel2) {
+        // Only the arrow keys from a push button put the focus on the swatch frame.
+        QTest::keyClick(form.CloseButton, Qt::Key_Right);
+    } else {
+        control->setFocus();
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+    if (!typed.isEmpty())
+        QTest::keyClicks(control, typed);
+    const QString text = form.EditHTML->Text();
+
+    bool shown = false;
+    QAction *active = nullptr;
+    bool buttonDown = false;
+    QString firstItemName;
+    bool firstItemFocused = false;
+    QMetaObject::Connection onShow = connect(form.PopupMenu, &QMenu::aboutToShow, &form, [&] {
+        QTimer::singleShot(0, &form, [&] {
+            shown = form.PopupMenu->isVisible();
+            active = form.PopupMenu->activeAction();
+            buttonDown = form.ToolbarButton971->isDown();
+            // What a screen reader is told of the first item.
+            QAccessibleInterface *item = QAccessible::queryAccessibleInterface(form.PopupMenu)->child(0);
+            firstItemName = item ? item->text(QAccessible::Name) : QString();
+            firstItemFocused = item && item->state().focused;
+            QTest::keyClick(form.PopupMenu, Qt::Key_Down);
+            QTest::keyClick(form.PopupMenu, Qt::Key_Return);
+            if (form.PopupMenu->isVisible())
+                form.PopupMenu->close();
+        });
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(opens ? 0 : 50);
+    QTRY_VERIFY(shown || !opens);
+    disconnect(onShow);
+
+    QCOMPARE(shown, opens);
+    QCOMPARE(form.focusWidget(), control);
+    QCOMPARE(form.ToolbarButton971->focusPolicy(), Qt::NoFocus);
+    if (!opens) {
+        QCOMPARE(form.EditHTML->Text(), text);
+        return;
+    }
+    QCOMPARE(active, form.Black1);
+    QVERIFY(buttonDown);
+    QCOMPARE(firstItemName, firstItem);
+    QVERIFY(firstItemFocused);
+    // Down moved to the second item, Red, and Enter chose it.
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#FF0000"));
+    QTRY_VERIFY(!form.ToolbarButton971->isDown());
 }
 
 TAVRIN_TEST_MAIN(tst_Accessibility)
