@@ -20,6 +20,8 @@ fail() {
     failures=$((failures + 1))
 }
 
+# The lines below only speak of SPDX tags; they are not this file's.
+# REUSE-IgnoreStart
 rm -rf -- "$work"
 fixture=$work/tree
 mkdir -p -- "$fixture/scripts" "$fixture/LICENSES" "$fixture/debian" "$fixture/man"
@@ -92,7 +94,7 @@ known=(run.sh Thing.cpp Thing.h CMakeLists.txt tool.py)
 for file in "${known[@]}"; do
     body "$file" >"$annotated/$file"
 done
-if ! out=$(cd "$annotated" && reuse annotate --template two-lines --copyright "The Tavrin developers" --year 2026 \
+if ! out=$(cd "$annotated" && reuse --root . annotate --template two-lines --copyright "The Tavrin developers" --year 2026 \
     --license $gpl --copyright-style spdx "${known[@]}" 2>&1); then
     fail "reuse annotate failed: $out"
 fi
@@ -114,13 +116,15 @@ done
 # A file that names its licence already: reuse annotate rewrites the whole first comment as its
 # header, and the file's other lines of that comment are gone; scripts/licence-headers keeps them.
 body named.cmake >"$annotated/named.cmake"
-(cd "$annotated" && reuse annotate --template two-lines --copyright "The Tavrin developers" --year 2026 \
+(cd "$annotated" && reuse --root . annotate --template two-lines --copyright "The Tavrin developers" --year 2026 \
     --copyright-style spdx named.cmake) >/dev/null 2>&1
 if grep -q '^# Usage: include(named)$' "$annotated/named.cmake"; then
     fail "named.cmake: reuse annotate now keeps the rest of the first comment; scripts/licence-headers could use it"
 else
     echo "named.cmake: reuse annotate drops the comment's line \"# Usage: include(named)\", which scripts/licence-headers keeps"
 fi
+
+# REUSE-IgnoreEnd
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed" >&2
