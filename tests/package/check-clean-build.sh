@@ -34,8 +34,8 @@ for file in "${files[@]}"; do
     cp -- "$(dirname "$dsc")/$file" "$work/in/" || exit 1
 done
 
-# What runs in the fresh system, as root: the build dependencies (with the build profiles of
-# DEB_BUILD_PROFILES, none by default), then the build by the user "builder". The build's status
+# What runs in the fresh system, as root: the build dependencies (no build profile, so those
+# marked <!nocheck> too), then the build by the user "builder". The build's status
 # is written beside its log, so that a failed build still gives its log back.
 cat >"$work/in/build.sh" <<'EOF'
 set -u
