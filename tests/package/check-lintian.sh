@@ -55,10 +55,11 @@ if grep -qE '^[EW]: ' <<<"$out"; then
 fi
 echo "no errors and no warnings"
 
-# The package's documents: Debian's copyright file and changelog, and upstream's news as the
-# upstream install puts it, compressed; no licence text beside those of /usr/share/common-licenses.
+# The package's documents: Debian's copyright file and changelog (changelog.Debian.gz, as for any
+# package with a Debian revision), and upstream's news as the upstream install puts it,
+# compressed; no licence text beside those of /usr/share/common-licenses.
 docs=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed -n 's|^\./usr/share/doc/tavrin/||p' | grep -v '^$' | sort)
-expected=$(printf '%s\n' changelog.gz copyright NEWS.md.gz | sort)
+expected=$(printf '%s\n' changelog.Debian.gz copyright NEWS.md.gz | sort)
 if [ "$docs" != "$expected" ]; then
     echo "FAIL: the documents in /usr/share/doc/tavrin are not $(echo $expected):"$'\n'"$docs" >&2
     exit 1
