@@ -112,7 +112,7 @@ if [ ! -f "$completion" ]; then
     fail "the bash completion $completion is missing"
 else
     [ "$(completes tavrin --co)" == "--colour --color" ] || fail "the completion of --co gives '$(completes tavrin --co)'"
-    [ "$(completes tavrin --print --)" == "--help --version --colour --color --print" ] ||
+    [ "$(completes tavrin --print --)" == "--help --version --colour --color --print --pick" ] ||
         fail "the completion of -- gives '$(completes tavrin --print --)'"
     [ -z "$(completes tavrin --colour '')" ] || fail "the completion offers a colour code"
     [ "$(completes tavrin -platform x)" == "xcb" ] || fail "the completion of -platform x gives '$(completes tavrin -platform x)'"
