@@ -8,7 +8,6 @@
 #
 # Run with the system's python3 (python3-pyatspi), on the session bus the program uses.
 import sys
-import time
 
 import gi
 
@@ -16,7 +15,8 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-WAIT_SECONDS = 10
+from atspi_support import wait_for  # noqa: E402
+
 ENGLISH_ITEMS = ["Black", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow", "White",
                  "English", "Finnish", "Help"]
 FINNISH_ITEMS = ["Musta", "Punainen", "Vihre\u00e4", "Sininen", "Syaani", "Purppura", "Keltainen",
@@ -48,30 +48,6 @@ def fatal(what):
     fail(what)
     print("the remaining checks cannot run", flush=True)
     sys.exit(1)
-
-
-def pump():
-    """Delivers the accessibility events that have arrived."""
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(probe, seconds=WAIT_SECONDS):
-    """Polls probe() until it gives a true value, which it returns; None when the time runs out.
-    A call that fails (an object that went away meanwhile) counts as not yet."""
-    end = time.monotonic() + seconds
-    while True:
-        pump()
-        try:
-            value = probe()
-        except (GLib.Error, LookupError, RuntimeError):
-            value = None
-        if value:
-            return value
-        if time.monotonic() >= end:
-            return None
-        time.sleep(0.05)
 
 
 def children(accessible):

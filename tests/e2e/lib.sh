@@ -240,6 +240,34 @@ stop_display() {
     end_processes "${E2E_DISPLAY_FIRST:-0}"
 }
 
+# start_accessibility_bus: a private session bus and the accessibility bus launcher on it, as a
+# desktop session has them, both ended with the rest (or with the display started before them).
+# DBUS_SESSION_BUS_ADDRESS names the private bus from then on.
+A11Y_BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+start_accessibility_bus() {
+    local tool session_bus="$E2E_TMP/session-bus"
+    for tool in dbus-daemon dbus-send "$A11Y_BUS_LAUNCHER"; do
+        command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
+    done
+    rm -f "$session_bus"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" \
+        >"$E2E_TMP/dbus.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 10 test -S "$session_bus" ||
+        fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+    "$A11Y_BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 10 a11y_bus_owned ||
+        fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+}
+
+# True once the accessibility bus launcher serves on the session bus.
+a11y_bus_owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
 # True when a window manager has announced itself on the root window (and the check window it
 # names exists, so it is not a stale property).
 wm_running() {

@@ -8,15 +8,14 @@
 #
 # Usage: pick_accessibility_driver.py EXPECTED-CODE
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-WAIT_SECONDS = 10
+from atspi_support import wait_for  # noqa: E402
+
 failures = 0
 shown_menus = []
 heard_names = []
@@ -28,27 +27,6 @@ def report(what, condition):
         failures += 1
     print(f"{'ok' if condition else 'FAIL'}: {what}", flush=True)
     return condition
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
-def wait_for(probe, seconds=WAIT_SECONDS):
-    end = time.monotonic() + seconds
-    while True:
-        pump()
-        try:
-            value = probe()
-        except (GLib.Error, LookupError, RuntimeError):
-            value = None
-        if value:
-            return value
-        if time.monotonic() >= end:
-            return None
-        time.sleep(0.05)
 
 
 def on_showing(event):

@@ -11,35 +11,12 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 
 DRIVER="$(dirname "$0")/accessibility_driver.py"
 PYTHON=/usr/bin/python3 # the system's, which has python3-pyatspi
-BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
-
-# True once the accessibility bus launcher serves on the session bus.
-# shellcheck disable=SC2317 # called through wait_until
-a11y_bus_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-
-for tool in dbus-daemon dbus-send "$BUS_LAUNCHER" "$PYTHON"; do
-    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
-done
+command -v "$PYTHON" >/dev/null || fatal "$PYTHON is missing (scripts/ensure-packages test installs it)"
 "$PYTHON" -c 'import pyatspi' 2>/dev/null ||
     fatal "python3-pyatspi is missing (scripts/ensure-packages test installs it)"
 
 start_display
-
-# A private session bus, and the accessibility bus launcher on it, both ended with the rest.
-session_bus="$E2E_TMP/session-bus"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" \
-    >"$E2E_TMP/dbus.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -S "$session_bus" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
-
-"$BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 a11y_bus_owned ||
-    fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+start_accessibility_bus
 
 start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The focus starts on Close; Right moves it to the swatch frame, which the driver reads.

@@ -235,33 +235,18 @@ stop_tavrin
 
 # --- Through a screen reader: the swatch's menu, its item pressed, the new colour heard ------------
 PYTHON=/usr/bin/python3 # the system's, which has python3-pyatspi
-BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
-a11y_bus_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-for tool in dbus-daemon dbus-send "$BUS_LAUNCHER" "$PYTHON"; do
-    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
-done
-session_bus="$E2E_TMP/session-bus"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" >"$E2E_TMP/dbus.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -S "$session_bus" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-(
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
-    exec "$BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1
-) &
-E2E_PIDS+=("$!")
-DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus" wait_until 10 a11y_bus_owned ||
-    fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+command -v "$PYTHON" >/dev/null || fatal "$PYTHON is missing (scripts/ensure-packages test installs it)"
+# The private bus goes with the display; the address the script was started with comes back then.
+outer_bus=${DBUS_SESSION_BUS_ADDRESS-}
+start_accessibility_bus
 xdotool mousemove 40 700
 TAVRIN_ARGS=()
-start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+start_main QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The focus starts on Close; Right moves it to the swatch frame.
 key Right
 driver_out="$E2E_TMP/pick-driver.out"
 : >"$driver_out"
-DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus" timeout 60 "$PYTHON" "$(dirname "$0")/pick_accessibility_driver.py" \
+timeout 60 "$PYTHON" "$(dirname "$0")/pick_accessibility_driver.py" \
     "$(colour_at 40)" >"$driver_out" 2>"$E2E_TMP/pick-driver.err" &
 DRIVER_PID=$!
 E2E_PIDS+=("$DRIVER_PID")
@@ -280,6 +265,11 @@ done <"$driver_out"
 [ "$EXIT_CODE" == 0 ] || grep -q '^FAIL:' "$driver_out" ||
     fail "the accessibility driver ended with status $EXIT_CODE: $(cat "$E2E_TMP/pick-driver.err")"
 stop_tavrin
+if [ -n "$outer_bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS=$outer_bus
+else
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
 
 # --- Two monitors side by side, the primary one on the right --------------------------------------
 # One X screen 2048 pixels wide, split with xrandr --setmonitor: "left" at 0,0 and the primary

@@ -15,35 +15,16 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 WAIT=15 # seconds for one utterance; Orca answers within a second on an idle machine
 
-# True once the accessibility bus launcher serves on the session bus.
-# shellcheck disable=SC2317 # called through wait_until
-a11y_bus_owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
-}
-
-for tool in dbus-daemon dbus-send "$BUS_LAUNCHER" orca speech-dispatcher; do
+for tool in orca speech-dispatcher; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
     fatal "speech-dispatcher-espeak-ng is missing (scripts/ensure-packages test installs it)"
 
 start_display
-
-# A private session bus, and the accessibility bus launcher on it, both ended with the rest.
-session_bus="$E2E_TMP/session-bus"
-dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" \
-    >"$E2E_TMP/dbus.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -S "$session_bus" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
-"$BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 a11y_bus_owned ||
-    fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+start_accessibility_bus
 
 # A private home, settings and runtime directory for Orca and speech-dispatcher, and libao's null
 # output for the speech.
