@@ -281,6 +281,9 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
 
 void X11ColourPick::take()
 {
+    // The pixel under the pointer's hot spot as the pick is taken: a motion that the loupe has not
+    // seen (one made while another program still held the pointer) counts too.
+    follow();
     finish(Outcome::Picked);
 }
 
@@ -370,7 +373,6 @@ bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == pressed) {
-            follow();
             if (pressed == Qt::RightButton)
                 finish(Outcome::Cancelled);
             else
