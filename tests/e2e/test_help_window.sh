@@ -103,7 +103,8 @@ shows_again() { [ "$(hints_written)" -gt "$hints_before" ]; }
 if wait_until 10 shows_again; then
     held_ms=$(($(now_ms) - keys_sent))
     pass "while the window manager stands still, the net carries the held show out (after $held_ms ms)"
-    assert_true "the show was held for the net's 2 s (held $held_ms ms)" test "$held_ms" -ge 2000
+    # The net is a coarse timer, which the toolkit may fire up to 5% early: 1900 ms.
+    assert_true "the show was held for the net's 2 s (held $held_ms ms)" test "$held_ms" -ge 1900
 else
     fail "while the window manager stands still, the held show never left the program"
 fi
