@@ -73,6 +73,7 @@ start_pick() {
 end_pick() {
     wait_exit "$TAVRIN_PID" 10 || { stop_tavrin; fail "$1: the program did not end after the pick"; return; }
     assert_eq "$1: status" "$3" "$EXIT_CODE"
+    [ "$EXIT_CODE" == "$3" ] || echo "$1: standard error: $(head -c 300 "$TAVRIN_ERR")"
     if [ -n "$2" ]; then
         assert_eq "$1: the code printed" "$2" "$(cat "$TAVRIN_OUT")"
     else
@@ -155,6 +156,7 @@ viewable_top_windows() {
 before=$(viewable_top_windows)
 xdotool mousemove 900 700 click 3
 menu_open() { [ "$(viewable_top_windows)" -gt "$before" ]; }
+menu_closed() { ! menu_open; }
 if wait_until 5 menu_open; then
     TAVRIN_ARGS=(--pick --print)
     for row in "English:en_US.UTF-8:Cannot pick from the screen: another program holds the pointer or the keyboard" \
@@ -172,7 +174,6 @@ if wait_until 5 menu_open; then
         fi
     done
     key Escape
-    menu_closed() { ! menu_open; }
     wait_until 5 menu_closed || fail "openbox's menu stayed open"
 else
     fail "openbox's root menu did not open"
@@ -184,8 +185,10 @@ if wait_until 5 menu_open; then
     TAVRIN_ARGS=(--pick --print)
     start_tavrin
     wait_window Tavrin 10 >/dev/null || fail "a grab held for a moment: the main window did not appear"
-    key Escape
+    # The pick shows its loupe, then tries for a second to take what openbox's menu holds: the
+    # menu closes (Esc, which the menu holds too) once the loupe is up.
     if wait_until 10 loupe_shown; then
+        key Escape
         pass "a grab held for a moment: the pick starts once it is let go"
         xdotool mousemove 41 50
         wait_until 5 pointer_at 41 50
