@@ -256,6 +256,10 @@ start_accessibility_bus() {
     wait_until 10 test -S "$session_bus" ||
         fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
+    # In a sanitizer build, the program's allocations are unwound through the toolkit's own frames
+    # (the five innermost), so that a leak of the toolkit's accessibility bridge is told apart from
+    # the program's (lsan.supp).
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0:malloc_context_size=5"
     "$A11Y_BUS_LAUNCHER" --launch-immediately >"$E2E_TMP/at-spi-bus-launcher.log" 2>&1 &
     E2E_PIDS+=("$!")
     wait_until 10 a11y_bus_owned ||

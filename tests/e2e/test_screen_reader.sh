@@ -16,9 +16,6 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 WAIT=15 # seconds for one utterance; Orca answers within a second on an idle machine
-# In a sanitizer build, allocations are unwound in full, through the toolkit's own frames, so that
-# a leak of the toolkit's accessibility bridge is told apart from the program's (lsan.supp).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 
 for tool in orca speech-dispatcher; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
