@@ -185,7 +185,6 @@ int main(int argc, char *argv[])
     TApplication::SetTitle(QStringLiteral("Tavrin"));
 
     QString finalCode;
-    bool pickEndedWithout = false;
     try {
         TMainForm1 mainForm;
         MainForm1 = &mainForm;
@@ -205,17 +204,14 @@ int main(int argc, char *argv[])
         // Started: from here on, a crash is a crash like any other program's.
         EndStartupGuard();
         application.exec();
-        if (commandLine.pick && commandLine.print) {
-            // A cancelled or failed pick prints nothing and ends with status 1.
-            if (mainForm.ScriptPickOutcome != ColourPick::Outcome::Picked || application.EndedBySignal()) {
-                if (!mainForm.ScriptPickMessage.isEmpty())
-                    writeAll(QStringLiteral("tavrin: ") + mainForm.ScriptPickMessage + u'\n', stderr);
-                pickEndedWithout = true;
-            }
+        // Closed by the user (Close, Esc, the window manager), not ended by a signal. With --pick, a
+        // cancelled or failed pick prints nothing (status 1), a failure saying why.
+        if (commandLine.print && !application.EndedBySignal()) {
+            if (!commandLine.pick || mainForm.ScriptPickOutcome == ColourPick::Outcome::Picked)
+                finalCode = FormatHTMLCode(mainForm.GetColour()) + u'\n';
+            else if (!mainForm.ScriptPickMessage.isEmpty())
+                writeAll(QStringLiteral("tavrin: ") + mainForm.ScriptPickMessage + u'\n', stderr);
         }
-        // Closed by the user (Close, Esc, the window manager), not ended by a signal.
-        if (commandLine.print && !application.EndedBySignal() && !pickEndedWithout)
-            finalCode = FormatHTMLCode(mainForm.GetColour()) + u'\n';
     } catch (...) {
         EndStartupGuard();
         ShowCurrentException();
