@@ -28,6 +28,15 @@ constexpr std::array<PickCaption, PickTextCount> Table = {{
      u"hiiren tai n\u00e4pp\u00e4imist\u00f6n"},
     {T::NoScreen, u"Cannot pick from the screen: the screen cannot be read",
      u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: n\u00e4ytt\u00f6\u00e4 ei voi lukea"},
+    {T::PortalGone, u"Cannot pick from the screen: the desktop portal went away",
+     u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: ty\u00f6p\u00f6yt\u00e4portaali "
+     u"katosi"},
+    {T::PortalNoAnswer, u"Cannot pick from the screen: the desktop portal did not answer",
+     u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: ty\u00f6p\u00f6yt\u00e4portaali ei "
+     u"vastannut"},
+    {T::UnsupportedDepth, u"Cannot pick from the screen: its colour depth is not supported",
+     u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: sen v\u00e4risyvyytt\u00e4 ei "
+     u"tueta"},
 }};
 
 } // namespace

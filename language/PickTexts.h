@@ -19,6 +19,9 @@ enum class PickText
     NoColourInResult,   // the portal answered without a colour
     CannotGrab,         // the pointer or the keyboard could not be grabbed
     NoScreen,           // no picture of the screens could be taken
+    PortalGone,         // the portal left the bus during the pick
+    PortalNoAnswer,     // the portal did not answer
+    UnsupportedDepth,   // the screen's colour depth cannot be read
 };
 
 struct PickCaption
@@ -28,7 +31,7 @@ struct PickCaption
     const char16_t *finnish;
 };
 
-constexpr int PickTextCount = static_cast<int>(PickText::NoScreen) + 1;
+constexpr int PickTextCount = static_cast<int>(PickText::UnsupportedDepth) + 1;
 
 const std::array<PickCaption, PickTextCount> &PickTable();
 

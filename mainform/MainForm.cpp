@@ -697,6 +697,15 @@ void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green,
         case PickFailure::CannotGrab:
             text = PickText::CannotGrab;
             break;
+        case PickFailure::PortalGone:
+            text = PickText::PortalGone;
+            break;
+        case PickFailure::PortalNoAnswer:
+            text = PickText::PortalNoAnswer;
+            break;
+        case PickFailure::UnsupportedDepth:
+            text = PickText::UnsupportedDepth;
+            break;
         case PickFailure::None:
         case PickFailure::NoScreen:
             text = PickText::NoScreen;

@@ -21,6 +21,9 @@ enum class PickFailure
     NoColourInResult,   // the portal answered without a colour
     CannotGrab,         // the pointer or the keyboard could not be grabbed
     NoScreen,           // no still picture of the screens could be taken
+    PortalGone,         // the portal left the bus while a request was open
+    PortalNoAnswer,     // the portal took no call: the bus gave up waiting for its reply
+    UnsupportedDepth,   // the screen's pixels are of a depth the pick cannot read
 };
 
 class ColourPick : public QObject
