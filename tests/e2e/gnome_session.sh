@@ -10,6 +10,7 @@
 #   source "$(dirname "$0")/gnome_session.sh"
 #   start_gnome_session [WIDTHxHEIGHT]  # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
 #   start_gnome_portal                  # xdg-desktop-portal with GNOME's backends
+#   grant_screenshots                   # the portal's Screenshot allowed without a dialog
 #   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen
 #   pointer_to X Y; click [BUTTON]; compositor_key KEYSYM  # the user's hand, through mutter
 #   screen_colour X Y                   # the colour the shell shows there
@@ -140,16 +141,17 @@ shell_picker_settled() {
     })()")" == true ]
 }
 
-# start_gnome_session [WIDTHxHEIGHT]: the session on one virtual monitor (1280x1024 unless told),
-# returned once the shell shows the desktop and Xwayland answers. Exports DISPLAY, XAUTHORITY,
-# WAYLAND_DISPLAY, XDG_SESSION_TYPE, XDG_CURRENT_DESKTOP and the buses' addresses; SCREEN_WIDTH
-# and SCREEN_HEIGHT are the monitor's size.
+# start_gnome_session [WIDTHxHEIGHT...]: the session on one virtual monitor of each size given
+# (one of 1280x1024 unless told; mutter puts them side by side), returned once the shell shows the
+# desktop and Xwayland answers. Exports DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, XDG_SESSION_TYPE,
+# XDG_CURRENT_DESKTOP and the buses' addresses; SCREEN_WIDTH and SCREEN_HEIGHT are the X screen's
+# size.
 start_gnome_session() {
-    local size=${1:-1280x1024}
-    # shellcheck disable=SC2034 # read by lib.sh and the test scripts
-    SCREEN_WIDTH=${size%x*}
-    # shellcheck disable=SC2034
-    SCREEN_HEIGHT=${size#*x}
+    local sizes=("${@:-1280x1024}") size monitors=()
+    for size in "${sizes[@]}"; do
+        [[ $size =~ ^[0-9]+x[0-9]+$ ]] || fatal "start_gnome_session: not a size: $size"
+        monitors+=(--virtual-monitor "$size")
+    done
     mkdir -p "$GNOME_DIR" "$E2E_TMP/runtime" "$E2E_TMP/home/.config" "$E2E_TMP/home/.local/share" \
         "$E2E_TMP/home/.cache" "$E2E_TMP/home/.local/state"
     chmod 700 "$E2E_TMP/runtime"
@@ -166,7 +168,7 @@ start_gnome_session() {
     wayland=tavrin-wayland-$$
     (
         unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-        in_gnome_session "$GNOME_SHELL" --headless --wayland --virtual-monitor "$size" \
+        in_gnome_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
             --wayland-display "$wayland" --unsafe-mode
     ) >"$GNOME_LOG" 2>&1 &
     GNOME_SHELL_PID=$!
@@ -185,6 +187,9 @@ start_gnome_session() {
     DISPLAY=$(xwayland_display)
     XAUTHORITY=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     export DISPLAY XAUTHORITY WAYLAND_DISPLAY=$wayland XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME
+    # shellcheck disable=SC2034 # read by lib.sh and the test scripts
+    read -r SCREEN_WIDTH SCREEN_HEIGHT < <(xdpyinfo 2>/dev/null |
+        sed -nE 's/^ *dimensions: *([0-9]+)x([0-9]+) pixels.*/\1 \2/p' | head -n 1)
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$GNOME_DIR/session-bus"
     export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$GNOME_DIR/system-bus"
     # What a session's start gives the services that the bus would start.
@@ -210,6 +215,15 @@ start_gnome_portal() {
     start_session_service org.freedesktop.impl.portal.desktop.gnome "$GNOME_LIBEXEC/xdg-desktop-portal-gnome" --replace
     start_session_service org.freedesktop.portal.Desktop env XDG_DESKTOP_PORTAL_DIR="$portals" \
         "$GNOME_LIBEXEC/xdg-desktop-portal" --replace
+}
+
+# grant_screenshots: the answer "yes" that GNOME's dialog "Allow Applications to Take
+# Screenshots?" would store for unsandboxed programs, given beforehand in the permission store.
+grant_screenshots() {
+    in_gnome_session dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+        /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+        string:screenshot boolean:true string:screenshot string: array:string:yes >/dev/null ||
+        fatal "the permission store did not take the screenshot permission"
 }
 
 # ---------------------------------------------------------------------------------------------
