@@ -23,12 +23,12 @@ for code in sys.argv[6:]:
     colour = Gdk.RGBA()
     if not code.startswith("#") or len(code) != 7 or not colour.parse(code):
         sys.exit(f"colour_pattern.py: not a colour: {code}")
-    colours.append(tuple(int(code[i:i + 2], 16) / 255 for i in (1, 3, 5)))
+    colours.append(bytes(int(code[i:i + 2], 16) for i in (1, 3, 5)))
 if not colours or stripe < 1:
     sys.exit("usage: colour_pattern.py X Y WIDTH HEIGHT STRIPE #RRGGBB...")
 
 # The pixels themselves, one row repeated: drawn as they are, with no scaling or blending.
-row = b"".join(bytes(round(c * 255) for c in colours[(column // stripe) % len(colours)]) for column in range(width))
+row = b"".join(colours[(column // stripe) % len(colours)] for column in range(width))
 pixels = GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(row * height), GdkPixbuf.Colorspace.RGB, False, 8,
                                          width, height, width * 3)
 

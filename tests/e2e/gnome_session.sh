@@ -2,18 +2,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # A real GNOME Wayland session for the end-to-end tests, without a screen: gnome-shell headless on
-# a virtual monitor, with Xwayland, on a system and a session bus of its own, in a home, runtime
+# virtual monitors, with Xwayland, on a system and a session bus of its own, in a home, runtime
 # and configuration directory of its own (nothing of the machine's user is read or written). The
 # program runs in it as an X11 client of Xwayland, as it runs in a user's GNOME session.
 #
 # Usage, after lib.sh:
 #   source "$(dirname "$0")/gnome_session.sh"
-#   start_gnome_session [WIDTHxHEIGHT]  # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
+#   start_gnome_session [WxH...]        # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
 #   start_gnome_portal                  # xdg-desktop-portal with GNOME's backends
 #   grant_screenshots                   # the portal's Screenshot allowed without a dialog
 #   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen
 #   pointer_to X Y; click [BUTTON]; compositor_key KEYSYM  # the user's hand, through mutter
 #   screen_colour X Y                   # the colour the shell shows there
+#   shell_picking, shell_picker_settled X Y  # the state of the shell's own colour picker
+# docs/testing-gnome-session.md tells what was measured in the session and what to mind.
 # Everything is ended by PID with the rest of lib.sh's processes.
 
 GNOME_SHELL=${GNOME_SHELL:-gnome-shell}
@@ -280,14 +282,16 @@ screen_colour_is() { [ "$(screen_colour "$1" "$2")" == "$3" ]; }
 
 # show_pattern <x> <y> <width> <height> <stripe> <#RRGGBB>...: an override-redirect X window of
 # vertical stripes, each <stripe> pixels wide, in the colours given, in turn; returns once the
-# shell shows its first and last column. Sets PATTERN_WIN and PATTERN_PID.
+# shell shows its first and last column. Sets PATTERN_WIN and PATTERN_PID (of the one shown last:
+# several may be shown, the later above the earlier).
 show_pattern() {
-    local out="$E2E_TMP/pattern.out"
-    : >"$out"
-    NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$E2E_TMP/pattern.err" &
+    local out err
+    out=$(mktemp "$E2E_TMP/pattern.XXXXXX")
+    err=$out.err
+    NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
     PATTERN_PID=$!
     E2E_PIDS+=("$PATTERN_PID")
-    wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$E2E_TMP/pattern.err")"
+    wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$err")"
     # shellcheck disable=SC2034 # for the test scripts
     PATTERN_WIN=$(sed -nE 's/^drawn (0x[0-9a-f]+)/\1/p' "$out")
     local x=$1 y=$2 width=$3 stripe=$5 colours=("${@:6}")
