@@ -76,7 +76,7 @@ void tst_Loupe::drawsPixelsAroundHotSpot()
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 5, y * 7, 200));
     Loupe loupe;
-    loupe.SetPicture(picture);
+    loupe.SetPicture(std::make_shared<ImagePicture>(picture));
     loupe.SetHotSpot(hotSpot);
     const QImage drawn = loupe.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int half = Loupe::Cells / 2;
@@ -119,7 +119,7 @@ void tst_Loupe::hotSpotColour()
     picture.fill(qRgb(1, 2, 3));
     picture.setPixel(3, 2, qRgb(0x12, 0x34, 0x56));
     Loupe loupe;
-    loupe.SetPicture(picture);
+    loupe.SetPicture(std::make_shared<ImagePicture>(picture));
     loupe.SetHotSpot(hotSpot);
     QRgb colour = 0;
     QCOMPARE(loupe.HotSpotColour(colour), inside);
