@@ -115,6 +115,11 @@ int main(int argc, char *argv[])
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const int moves = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     const int picks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    const std::string server = argc > 3 ? "/proc/" + std::string(argv[3]) + "/status" : std::string();
+    const auto serverKiB = [&] {
+        sync(connection);
+        return server.empty() ? -1 : procKiB(server.c_str(), "VmRSS:");
+    };
 
     // A window of text up first, as the program's is when Ctrl+P comes: the toolkit's fonts and
     // caches are in place before the first pick, and the memory before it counts them.
@@ -130,6 +135,8 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const long before = procKiB("/proc/self/smaps_rollup", "Anonymous:");
     long afterFirst = before;
+    const long serverBefore = serverKiB();
+    long serverDuring = -1;
     std::vector<double> starts;
     std::vector<double> latencies;
     int missed = 0;
@@ -152,6 +159,7 @@ int main(int argc, char *argv[])
         starts.push_back(double(paints.clock.nsecsElapsed() - startedAt) / 1e6);
 
         if (round == picks) {
+            serverDuring = serverKiB();
             std::mt19937 random(26);
             std::uniform_int_distribution<int> x(0, screen.width() - 1), y(0, screen.height() - 1);
             for (int i = 0; i < moves; ++i) {
@@ -176,6 +184,7 @@ int main(int argc, char *argv[])
             afterFirst = procKiB("/proc/self/smaps_rollup", "Anonymous:");
     }
     const long after = procKiB("/proc/self/smaps_rollup", "Anonymous:");
+    const long serverAfter = serverKiB();
 
     std::printf("start-to-loupe-ms:");
     for (double time : starts)
@@ -184,5 +193,7 @@ int main(int argc, char *argv[])
                 latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()), missed);
     std::printf("anonymous-kib: %ld %ld %ld\n", before, afterFirst, after);
     std::printf("peak-rss-kib: %ld\n", procKiB("/proc/self/status", "VmHWM:"));
+    if (!server.empty())
+        std::printf("server-rss-kib: %ld %ld %ld\n", serverBefore, serverDuring, serverAfter);
     return missed == 0 ? 0 : 1;
 }
