@@ -4,7 +4,8 @@
 # Picking a colour from X11 screens of other depths than 24: at depth 30 (10 bits a channel) and at
 # depth 16 (5, 6 and 5 bits) the code printed is the nearest 8-bit value of what the server stores
 # for the pixel, read back from outside the program (root_pixel.c); at depth 8 (PseudoColor) the
-# pick says in one line that it cannot read the screen, shows no loupe and ends with status 1.
+# pick says in one line that it cannot read the screen, shows no loupe and ends with status 1. A
+# pixel of another program's window is that window's, not the root window's beneath it.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -15,7 +16,8 @@ if ! cc -o "$READER" "$(dirname "$0")/root_pixel.c" $(pkg-config --cflags --libs
     fatal "the pixel reader did not build: $(cat "$E2E_TMP/reader.log")"
 fi
 
-# The pixel picked, away from the main window and the loupe's place beside the pointer.
+# The pixel picked, away from the main window (in the middle of the screen) and the loupe's place
+# beside the pointer.
 PX=800
 PY=600
 
@@ -48,11 +50,10 @@ loupe_shown() {
 }
 pointer_at() { xdotool getmouselocation --shell | tr '\n' ' ' | grep -q "X=$1 Y=$2 "; }
 
-# pick_colour <colour set on the root window>: picks the pixel at PX,PY with Return and compares the
-# code printed with the one the server's pixel rounds to.
-pick_colour() {
-    local what="depth $SCREEN_DEPTH, the root window $1"
-    xsetroot -solid "$1" || { fail "$what: xsetroot failed"; return; }
+# pick_here <what>: picks the pixel at PX,PY with Return and compares the code printed with the
+# one the server's pixel there rounds to.
+pick_here() {
+    local what="depth $SCREEN_DEPTH, $1"
     read_stored || { fail "$what: the pixel could not be read back"; return; }
     xdotool mousemove "$PX" "$PY"
     wait_until 5 pointer_at "$PX" "$PY" || fail "$what: the pointer did not move"
@@ -69,6 +70,38 @@ pick_colour() {
     assert_eq "$what ($STORED): the code printed" "$EXPECTED" "$(cat "$TAVRIN_OUT")"
 }
 
+# pick_colour <colour>: the root window set to the colour, its pixel at PX,PY picked.
+pick_colour() {
+    xsetroot -solid "$1" || { fail "depth $SCREEN_DEPTH: xsetroot $1 failed"; return; }
+    pick_here "the root window $1"
+}
+
+# pick_window: a pixel of another program's window, which lies over the root window: its own.
+pick_window() {
+    local root_code window x y w h
+    xsetroot -solid '#FEFEFE'
+    read_stored && root_code=$EXPECTED
+    xmessage -geometry +680+560 -bg '#123456' -fg '#123456' "another program's window" &
+    E2E_PIDS+=("$!")
+    other_shown() { window=$(xdotool search --all --onlyvisible --class Xmessage 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+    wait_until 10 other_shown || { fail "depth $SCREEN_DEPTH: the other program's window did not appear"; return; }
+    x=$(wininfo "$window" "Absolute upper-left X")
+    y=$(wininfo "$window" "Absolute upper-left Y")
+    w=$(wininfo "$window" Width)
+    h=$(wininfo "$window" Height)
+    local saved_x=$PX saved_y=$PY
+    PX=$((x + w / 2))
+    PY=$((y + h / 4))
+    read_stored
+    if [ "$EXPECTED" == "$root_code" ]; then
+        fail "depth $SCREEN_DEPTH: the other program's window shows the root's colour at $PX,$PY"
+    else
+        pick_here "another program's window"
+    fi
+    PX=$saved_x
+    PY=$saved_y
+}
+
 # --- Depth 30 and depth 16 ----------------------------------------------------------------------
 # Each colour as xsetroot sets it; the server keeps the top bits of its 16-bit channels.
 for row in "30:#7F7F7F #123456 #FEFEFE #FFFFFF #010203" "16:#123456 #7F7F7F #FFFFFF" "15:#123456"; do
@@ -77,6 +110,7 @@ for row in "30:#7F7F7F #123456 #FEFEFE #FFFFFF #010203" "16:#123456 #7F7F7F #FFF
     for colour in ${row#*:}; do
         pick_colour "$colour"
     done
+    [ "$SCREEN_DEPTH" != 30 ] || pick_window
     stop_display
 done
 
