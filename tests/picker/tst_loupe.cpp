@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The loupe of a pick: where it goes beside the pointer on a monitor, and what it draws: the pixels
-// around the one to be taken, each a cell, that one in the middle and marked, and its code.
+// around the one to be taken, each a cell, that one in the middle and marked, and its code; and that
+// it reads from the picture only the pixels it shows.
 #include "TestMain.h"
 
 #include <Loupe.h>
@@ -19,7 +20,26 @@ private Q_SLOTS:
     void drawsPixelsAroundHotSpot();
     void hotSpotColour_data();
     void hotSpotColour();
+    void readsOnlyItsSquare_data();
+    void readsOnlyItsSquare();
 };
+
+namespace {
+
+// A picture that notes every rectangle the loupe reads from it.
+class RecordingPicture : public ImagePicture
+{
+public:
+    using ImagePicture::ImagePicture;
+    QImage Pixels(const QRect &area) const override
+    {
+        reads.append(area);
+        return ImagePicture::Pixels(area);
+    }
+    mutable QList<QRect> reads;
+};
+
+} // namespace
 
 void tst_Loupe::placement_data()
 {
@@ -125,6 +145,40 @@ void tst_Loupe::hotSpotColour()
     QCOMPARE(loupe.HotSpotColour(colour), inside);
     if (inside)
         QCOMPARE(QColor(colour), QColor(0x12, 0x34, 0x56));
+}
+
+void tst_Loupe::readsOnlyItsSquare_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<QRect>("square");
+    QTest::newRow("inside") << QPoint(20, 15) << QRect(13, 8, 15, 15);
+    QTest::newRow("top left pixel: the square clipped") << QPoint(0, 0) << QRect(0, 0, 8, 8);
+    QTest::newRow("bottom right pixel: the square clipped") << QPoint(39, 29) << QRect(32, 22, 8, 8);
+    QTest::newRow("off the picture: nothing read") << QPoint(-8, 3) << QRect();
+}
+
+// The loupe reads from the picture only the pixels it shows, once for each place of the hot spot,
+// however often it paints and is asked for the colour; then again after a move.
+void tst_Loupe::readsOnlyItsSquare()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(QRect, square);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    auto picture = std::make_shared<RecordingPicture>(image);
+    Loupe loupe;
+    loupe.SetPicture(picture);
+    loupe.SetHotSpot(hotSpot);
+    loupe.grab();
+    loupe.grab();
+    QRgb colour = 0;
+    QCOMPARE(loupe.HotSpotColour(colour), !square.isNull());
+    const QList<QRect> once = square.isNull() ? QList<QRect>() : QList<QRect>{square};
+    QCOMPARE(picture->reads, once);
+    loupe.SetHotSpot(QPoint(10, 9));
+    loupe.grab();
+    QCOMPARE(picture->reads.size(), once.size() + 1);
+    QCOMPARE(picture->reads.last(), QRect(3, 2, 15, 15));
 }
 
 TAVRIN_TEST_MAIN(tst_Loupe)
