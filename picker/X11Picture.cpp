@@ -88,19 +88,23 @@ std::unique_ptr<X11Picture> X11Picture::Take(xcb_connection_t *connection, std::
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     if (pixmap == xcb_pixmap_t(-1) || gc == xcb_gcontext_t(-1))
         return nullptr;
-    const xcb_void_cookie_t created = xcb_create_pixmap_checked(connection, screen->root_depth, pixmap, root,
-                                                                geometry->width, geometry->height);
+    // The server may be out of memory for it: no picture then, and nothing else asked of it.
+    const auto createError = owned(
+        xcb_request_check(connection, xcb_create_pixmap_checked(connection, screen->root_depth, pixmap, root,
+                                                                geometry->width, geometry->height)));
+    if (createError)
+        return nullptr;
     const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-    xcb_create_gc(connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+    const xcb_void_cookie_t gcCreated = xcb_create_gc_checked(
+        connection, gc, pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
     const xcb_void_cookie_t copied =
         xcb_copy_area_checked(connection, root, pixmap, gc, 0, 0, 0, 0, geometry->width, geometry->height);
-    xcb_free_gc(connection, gc);
-    // The server out of memory for the pixmap, or the root gone: no picture.
-    const auto createError = owned(xcb_request_check(connection, created));
+    const auto gcError = owned(xcb_request_check(connection, gcCreated));
     const auto copyError = owned(xcb_request_check(connection, copied));
-    if (createError || copyError) {
-        if (!createError)
-            xcb_free_pixmap(connection, pixmap);
+    if (!gcError)
+        xcb_free_gc(connection, gc);
+    if (gcError || copyError) {
+        xcb_free_pixmap(connection, pixmap);
         xcb_flush(connection);
         return nullptr;
     }

@@ -139,4 +139,35 @@ for row in "English:en_US.UTF-8:Cannot pick from the screen: its colour depth is
 done
 stop_display
 
+# --- A server without the memory for the picture -------------------------------------------------
+# Its address space held to what it has now and half a picture more: the pick ends at once, says
+# in one line that the screen cannot be read, and the server has no error to report.
+SCREEN_DEPTH=24
+SCREEN_WIDTH=3840
+SCREEN_HEIGHT=2160
+start_display
+xvfb_pid=${E2E_PIDS[$E2E_DISPLAY_FIRST]}
+size_kib=$(awk '/^VmSize:/ { print $2 }' "/proc/$xvfb_pid/status")
+if prlimit --pid "$xvfb_pid" --as=$(((size_kib + SCREEN_WIDTH * SCREEN_HEIGHT * 2 / 1024) * 1024)); then
+    xdotool mousemove "$PX" "$PY"
+    TAVRIN_ARGS=(--pick --print)
+    start_tavrin
+    shown=no
+    wait_until 15 watch_loupe
+    if wait_exit "$TAVRIN_PID" 15; then
+        assert_eq "no memory for the picture: status" 1 "$EXIT_CODE"
+        assert_eq "no memory for the picture: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+        assert_eq "no memory for the picture: no loupe" no "$shown"
+        assert_eq "no memory for the picture: the reason on standard error, and nothing else of the program's or Qt's X connection" \
+            "tavrin: Cannot pick from the screen: the screen cannot be read" \
+            "$(cat "$TAVRIN_ERR")"
+    else
+        stop_tavrin
+        fail "no memory for the picture: the program did not end"
+    fi
+else
+    fail "prlimit could not hold the X server's memory"
+fi
+stop_display
+
 finish
