@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The loupe of a pick: where it goes beside the pointer on a monitor, and what it draws: the pixels
 // around the one to be taken, each a cell, that one in the middle and marked, and its code; and that
-// it reads from the picture only the pixels it shows.
+// it reads from the picture only the pixels it shows; and the picture held in memory it may show.
 #include "TestMain.h"
 
 #include <Loupe.h>
@@ -22,6 +22,8 @@ private Q_SLOTS:
     void hotSpotColour();
     void readsOnlyItsSquare_data();
     void readsOnlyItsSquare();
+    void pictureInMemory_data();
+    void pictureInMemory();
 };
 
 namespace {
@@ -179,6 +181,45 @@ void tst_Loupe::readsOnlyItsSquare()
     loupe.grab();
     QCOMPARE(picture->reads.size(), once.size() + 1);
     QCOMPARE(picture->reads.last(), QRect(3, 2, 15, 15));
+}
+
+void tst_Loupe::pictureInMemory_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("one pixel") << QRect(3, 2, 1, 1) << true;
+    QTest::newRow("the whole picture") << QRect(0, 0, 10, 8) << true;
+    QTest::newRow("a square at the bottom right") << QRect(7, 5, 3, 3) << true;
+    QTest::newRow("one column past the right edge") << QRect(8, 0, 3, 3) << false;
+    QTest::newRow("above the picture") << QRect(0, -1, 2, 2) << false;
+    QTest::newRow("empty") << QRect(2, 2, 0, 0) << false;
+}
+
+// A picture held in memory gives the pixels of an area within it, as RGB32, and nothing for an
+// area that is not; one pixel's colour likewise.
+void tst_Loupe::pictureInMemory()
+{
+    QFETCH(QRect, area);
+    QFETCH(bool, readable);
+    QImage image(10, 8, QImage::Format_RGB16);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 24, y * 32, 248));
+    const ImagePicture picture(image);
+    QCOMPARE(picture.Size(), QSize(10, 8));
+    const QImage pixels = picture.Pixels(area);
+    QCOMPARE(!pixels.isNull(), readable);
+    QRgb colour = 0;
+    QCOMPARE(picture.Colour(area.topLeft(), colour),
+             QRect(QPoint(), picture.Size()).contains(area.topLeft()));
+    if (!readable)
+        return;
+    QCOMPARE(pixels.format(), QImage::Format_RGB32);
+    QCOMPARE(pixels.size(), area.size());
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            QCOMPARE(QColor(pixels.pixel(x, y)), QColor(image.pixel(area.topLeft() + QPoint(x, y))));
+    QCOMPARE(QColor(colour), QColor(image.pixel(area.topLeft())));
 }
 
 TAVRIN_TEST_MAIN(tst_Loupe)
