@@ -27,9 +27,11 @@ Loupe::Loupe()
     setFixedSize(Side + 2 * Border, Side + 2 * Border + CodeHeight);
 }
 
-void Loupe::SetPicture(const QImage &newPicture)
+void Loupe::SetPicture(std::shared_ptr<const ScreenPicture> newPicture)
 {
-    picture = newPicture;
+    picture = std::move(newPicture);
+    squareRead = false;
+    squarePixels = QImage();
     update();
 }
 
@@ -38,14 +40,35 @@ void Loupe::SetHotSpot(QPoint pixel)
     if (pixel == hotSpot)
         return;
     hotSpot = pixel;
+    squareRead = false;
     update();
+}
+
+const QImage &Loupe::square() const
+{
+    if (!squareRead) {
+        squareRead = true;
+        squarePixels = QImage();
+        squareArea = QRect();
+        if (picture) {
+            const QRect wanted(hotSpot.x() - Cells / 2, hotSpot.y() - Cells / 2, Cells, Cells);
+            const QRect shown = wanted.intersected(QRect(QPoint(), picture->Size()));
+            if (!shown.isEmpty()) {
+                squarePixels = picture->Pixels(shown);
+                if (!squarePixels.isNull())
+                    squareArea = shown;
+            }
+        }
+    }
+    return squarePixels;
 }
 
 bool Loupe::HotSpotColour(QRgb &colour) const
 {
-    if (!picture.valid(hotSpot))
+    const QImage &pixels = square();
+    if (pixels.isNull() || !squareArea.contains(hotSpot))
         return false;
-    colour = picture.pixel(hotSpot);
+    colour = pixels.pixel(hotSpot - squareArea.topLeft());
     return true;
 }
 
@@ -72,13 +95,13 @@ void Loupe::paintEvent(QPaintEvent *)
     // The pixels around the hot spot, each a cell; those off the picture in grey.
     const QRect cells(Border, Border, Side, Side);
     painter.fillRect(cells, OutsideColour);
-    const QRect wanted(hotSpot.x() - Cells / 2, hotSpot.y() - Cells / 2, Cells, Cells);
-    const QRect shown = wanted.intersected(picture.rect());
-    if (!shown.isEmpty()) {
-        const QRect target(cells.x() + (shown.x() - wanted.x()) * CellSize,
-                           cells.y() + (shown.y() - wanted.y()) * CellSize, shown.width() * CellSize,
-                           shown.height() * CellSize);
-        painter.drawImage(target, picture, shown);
+    const QImage &pixels = square();
+    if (!pixels.isNull()) {
+        const QPoint wanted(hotSpot.x() - Cells / 2, hotSpot.y() - Cells / 2);
+        const QRect target(cells.x() + (squareArea.x() - wanted.x()) * CellSize,
+                           cells.y() + (squareArea.y() - wanted.y()) * CellSize,
+                           squareArea.width() * CellSize, squareArea.height() * CellSize);
+        painter.drawImage(target, pixels);
     }
 
     // The pixel to be taken: a black and a white frame, seen on any colour.

@@ -4,10 +4,14 @@
 // HTML code, shown beside the pointer.
 #pragma once
 
+#include "ScreenPicture.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
+
+#include <memory>
 
 class Loupe : public QWidget
 {
@@ -24,12 +28,13 @@ public:
     // A window of its own, above every other, that the window manager leaves alone.
     Loupe();
 
-    // The still picture of the screens it shows, in device pixels (shared, not copied).
-    void SetPicture(const QImage &picture);
+    // The still picture of the screens it shows, in device pixels; none once the pick is over. The
+    // loupe reads only the pixels it shows from it.
+    void SetPicture(std::shared_ptr<const ScreenPicture> picture);
     // The pixel of the picture to be taken; repaints.
     void SetHotSpot(QPoint pixel);
     QPoint HotSpot() const { return hotSpot; }
-    // The colour of that pixel; false when it lies outside the picture.
+    // The colour of that pixel; false when it lies outside the picture or cannot be read.
     bool HotSpotColour(QRgb &colour) const;
 
     // Where the loupe's top left goes, all in device pixels: below and right of the pointer where it
@@ -40,6 +45,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage picture;
+    // The pixels shown: those of the picture within Cells by Cells around the hot spot.
+    const QImage &square() const;
+
+    std::shared_ptr<const ScreenPicture> picture;
     QPoint hotSpot;
+    // The pixels shown and where they lie in the picture, read when first needed after a move.
+    mutable QImage squarePixels;
+    mutable QRect squareArea;
+    mutable bool squareRead = false;
 };

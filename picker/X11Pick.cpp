@@ -3,6 +3,7 @@
 #include "X11Pick.h"
 
 #include "Loupe.h"
+#include "X11Picture.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <memory>
 
@@ -63,42 +63,6 @@ bool pointerPosition(xcb_connection_t *connection, xcb_window_t root, QPoint &po
     return true;
 }
 
-const xcb_visualtype_t *findVisual(xcb_connection_t *connection, xcb_visualid_t id)
-{
-    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
-         xcb_screen_next(&screens)) {
-        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
-             xcb_depth_next(&depths)) {
-            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
-                 xcb_visualtype_next(&visuals)) {
-                if (visuals.data->visual_id == id)
-                    return visuals.data;
-            }
-        }
-    }
-    return nullptr;
-}
-
-int bitsPerPixel(xcb_connection_t *connection, std::uint8_t depth)
-{
-    for (auto formats = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); formats.rem;
-         xcb_format_next(&formats)) {
-        if (formats.data->depth == depth)
-            return formats.data->bits_per_pixel;
-    }
-    return 0;
-}
-
-// One component of a pixel, by its mask, as 0 to 255.
-int component(std::uint32_t pixel, std::uint32_t mask)
-{
-    if (mask == 0)
-        return 0;
-    const int shift = std::countr_zero(mask);
-    const std::uint32_t maximum = mask >> shift;
-    return int(((pixel & mask) >> shift) * 255 / maximum);
-}
-
 } // namespace
 
 X11ColourPick::X11ColourPick(QObject *parent) : ColourPick(parent) {}
@@ -108,62 +72,6 @@ X11ColourPick::~X11ColourPick()
     if (busy)
         finish(Outcome::Cancelled);
     delete retiring;
-}
-
-QImage X11ColourPick::TakePicture(xcb_connection_t *connection, std::uint32_t root)
-{
-    const auto geometry =
-        owned(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
-    if (!geometry || geometry->width == 0 || geometry->height == 0)
-        return {};
-    const int width = geometry->width;
-    const int height = geometry->height;
-    xcb_get_image_reply_t *reply =
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, 0, 0, geometry->width,
-                                          geometry->height, ~0u),
-                            nullptr);
-    if (!reply)
-        return {};
-    auto image = owned(reply);
-    const xcb_visualtype_t *visual = findVisual(connection, reply->visual);
-    const int bits = bitsPerPixel(connection, reply->depth);
-    const int length = xcb_get_image_data_length(reply);
-    if (!visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR || length < height || bits == 0)
-        return {};
-    const int stride = length / height;
-    uchar *data = xcb_get_image_data(reply);
-    const bool leastFirst = xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    if (stride < width * bits / 8)
-        return {};
-
-    // The usual case, the server's pixels as they are: the picture keeps the reply and frees it.
-    if (leastFirst && bits == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
-        visual->blue_mask == 0xff) {
-        return QImage(data, width, height, stride, QImage::Format_RGB32, &std::free, image.release());
-    }
-    if (leastFirst && bits == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0 &&
-        visual->blue_mask == 0x1f) {
-        return QImage(data, width, height, stride, QImage::Format_RGB16, &std::free, image.release());
-    }
-    if (bits != 16 && bits != 24 && bits != 32)
-        return {};
-    QImage converted(width, height, QImage::Format_RGB32);
-    if (converted.isNull())
-        return {};
-    const int bytes = bits / 8;
-    for (int y = 0; y < height; ++y) {
-        const uchar *source = data + std::size_t(y) * std::size_t(stride);
-        auto *target = reinterpret_cast<QRgb *>(converted.scanLine(y));
-        for (int x = 0; x < width; ++x, source += bytes) {
-            std::uint32_t pixel = 0;
-            for (int i = 0; i < bytes; ++i)
-                pixel |= std::uint32_t(source[leastFirst ? i : bytes - 1 - i]) << (8 * i);
-            target[x] = qRgb(component(pixel, visual->red_mask), component(pixel, visual->green_mask),
-                             component(pixel, visual->blue_mask));
-        }
-    }
-    return converted;
 }
 
 bool X11ColourPick::Start(QWidget *window)
@@ -193,9 +101,10 @@ PickFailure X11ColourPick::begin(QWidget *window)
         return PickFailure::NoScreen;
     root = rootOf(connection, window);
     // Taken before the loupe shows: the loupe never sees itself.
-    picture = TakePicture(connection, root);
-    if (picture.isNull())
-        return PickFailure::NoScreen;
+    PickFailure failure = PickFailure::None;
+    picture = X11Picture::Take(connection, root, failure);
+    if (!picture)
+        return failure;
     QPoint pointer;
     if (!pointerPosition(connection, root, pointer))
         return PickFailure::CannotGrab;
@@ -261,6 +170,7 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
             native->setMouseGrabEnabled(false);
             native->setKeyboardGrabEnabled(false);
         }
+        loupe->SetPicture(nullptr);
         loupe->hide();
         // Deleted once the event at hand is handled, or with the pick if the program ends first.
         loupe->deleteLater();
@@ -268,8 +178,8 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
         loupe = nullptr;
     }
     loupeWindow = 0;
-    // The picture of the screens goes with the pick.
-    picture = QImage();
+    // The picture of the screens goes with the pick: its pixmap is freed on the server.
+    picture.reset();
     QMetaObject::invokeMethod(
         this,
         [this, outcome, colour, failure] {
@@ -324,10 +234,11 @@ void X11ColourPick::showAt(QPoint pixel)
 
 void X11ColourPick::movePointer(int dx, int dy)
 {
-    if (!loupe || picture.isNull())
+    if (!loupe || !picture)
         return;
-    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, picture.width() - 1),
-                    std::clamp(loupe->HotSpot().y() + dy, 0, picture.height() - 1));
+    const QSize size = picture->Size();
+    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, size.width() - 1),
+                    std::clamp(loupe->HotSpot().y() + dy, 0, size.height() - 1));
     xcb_warp_pointer(connection, XCB_WINDOW_NONE, root, 0, 0, 0, 0, std::int16_t(to.x()),
                      std::int16_t(to.y()));
     xcb_flush(connection);

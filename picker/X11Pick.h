@@ -8,10 +8,10 @@
 #include "Loupe.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QImage>
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 
 class QKeyEvent;
 struct xcb_connection_t;
@@ -30,10 +30,6 @@ public:
 
     // The loupe of the pick under way; none between picks.
     Loupe *CurrentLoupe() const { return loupe; }
-
-    // A still picture of the whole X11 screen (every monitor) in device pixels, as its root window
-    // holds it; a null image when there is none.
-    static QImage TakePicture(xcb_connection_t *connection, std::uint32_t root);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,7 +53,8 @@ private:
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
-    QImage picture;
+    // The still picture of the screens (every monitor) for the pick under way, kept on the server.
+    std::shared_ptr<const ScreenPicture> picture;
     QPointer<Loupe> loupe;
     // The loupe of the pick that ended last, until it is deleted.
     QPointer<Loupe> retiring;

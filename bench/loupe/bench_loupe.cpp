@@ -1,35 +1,46 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loupe of an X11 pick on the X server named by DISPLAY (bench/loupe starts one per screen
-// size): the time from a pointer motion to the loupe repainted for it, while two threads keep both
-// cores busy, and the memory a pick holds and gives back.
+// The picks of an X11 screen on the X server named by DISPLAY (bench/loupe/run starts one per
+// screen size and depth): for each of a run of picks, the time from the start of the pick (what
+// Ctrl+P calls) to its loupe shown; in the last pick, the time from a pointer motion to the loupe
+// repainted for it; the process's anonymous memory before the first pick, after it and after the
+// last, and
+// its peak resident set.
+//
+// Usage: bench_loupe [MOVES [PICKS]]
+//
+// Prints "start-to-loupe-ms: T1 T2 ..." (one time a pick), "repaint-ms: MEDIAN P95 MAX MISSED",
+// "anonymous-kib: BEFORE AFTER-THE-FIRST AFTER-THE-LAST" and "peak-rss-kib: KIB", which bench/loupe/run
+// gathers.
 #include <X11Pick.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace {
 
-// The resident set of the process, in KiB.
-long residentKiB()
+// One field of a /proc/self file, in KiB ("Anonymous:", "VmHWM:").
+long procKiB(const char *file, const std::string &field)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status(file);
     std::string word;
     while (status >> word) {
-        if (word == "VmRSS:") {
+        if (word == field) {
             long kib = 0;
             status >> kib;
             return kib;
@@ -75,6 +86,20 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
     return true;
 }
 
+// Every request sent so far has been handled by the server: the loupe's pixels are on the screen.
+void sync(xcb_connection_t *connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+double at(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -89,69 +114,86 @@ int main(int argc, char *argv[])
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
     const int moves = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int picks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+    const std::string server = argc > 3 ? "/proc/" + std::string(argv[3]) + "/status" : std::string();
+    const auto serverKiB = [&] {
+        sync(connection);
+        return server.empty() ? -1 : procKiB(server.c_str(), "VmRSS:");
+    };
+
+    // A window of text up first, as the program's is when Ctrl+P comes: the toolkit's fonts and
+    // caches are in place before the first pick, and the memory before it counts them.
+    QLabel window(QStringLiteral("#123456 Tavrin"));
+    window.move(0, 0);
+    window.show();
+    PaintClock windowPaints;
+    window.installEventFilter(&windowPaints);
+    waitFor([&] { return windowPaints.painted; }, 5000);
+    window.removeEventFilter(&windowPaints);
 
     X11ColourPick pick;
-    const long before = residentKiB();
-    pick.Start(nullptr);
-    if (!pick.Busy() || !pick.CurrentLoupe()) {
-        std::fprintf(stderr, "bench_loupe: the pick did not start\n");
-        return 1;
-    }
-    PaintClock paints;
-    paints.clock.start();
-    pick.CurrentLoupe()->installEventFilter(&paints);
-    waitFor([&] { return paints.painted; }, 5000);
-    const long holding = residentKiB();
-
-    // Both cores busy while the pointer moves.
-    std::atomic<bool> stop = false;
-    std::vector<std::thread> busy;
-    for (int i = 0; i < 2; ++i)
-        busy.emplace_back([&stop] {
-            volatile unsigned long spin = 0;
-            while (!stop.load(std::memory_order_relaxed))
-                spin = spin + 1;
-        });
-
-    std::mt19937 random(26);
-    std::uniform_int_distribution<int> x(0, screen.width() - 1), y(0, screen.height() - 1);
+    QCoreApplication::processEvents();
+    const long before = procKiB("/proc/self/smaps_rollup", "Anonymous:");
+    long afterFirst = before;
+    const long serverBefore = serverKiB();
+    long serverDuring = -1;
+    std::vector<double> starts;
     std::vector<double> latencies;
     int missed = 0;
-    for (int i = 0; i < moves; ++i) {
+    PaintClock paints;
+    paints.clock.start();
+    for (int round = 1; round <= picks; ++round) {
         paints.painted = false;
-        const qint64 movedAt = paints.clock.nsecsElapsed();
-        xcb_warp_pointer(connection, XCB_WINDOW_NONE, root, 0, 0, 0, 0, std::int16_t(x(random)),
-                         std::int16_t(y(random)));
-        xcb_flush(connection);
-        if (!waitFor([&] { return paints.painted; }, 1000)) {
-            ++missed;
-            continue;
+        const qint64 startedAt = paints.clock.nsecsElapsed();
+        pick.Start(nullptr);
+        if (!pick.Busy() || !pick.CurrentLoupe()) {
+            std::fprintf(stderr, "bench_loupe: pick %d did not start\n", round);
+            return 1;
         }
-        latencies.push_back(double(paints.paintedAt - movedAt) / 1e6);
+        pick.CurrentLoupe()->installEventFilter(&paints);
+        if (!waitFor([&] { return paints.painted; }, 5000)) {
+            std::fprintf(stderr, "bench_loupe: the loupe of pick %d did not paint\n", round);
+            return 1;
+        }
+        sync(connection);
+        starts.push_back(double(paints.clock.nsecsElapsed() - startedAt) / 1e6);
+
+        if (round == picks) {
+            serverDuring = serverKiB();
+            std::mt19937 random(26);
+            std::uniform_int_distribution<int> x(0, screen.width() - 1), y(0, screen.height() - 1);
+            for (int i = 0; i < moves; ++i) {
+                paints.painted = false;
+                const qint64 movedAt = paints.clock.nsecsElapsed();
+                xcb_warp_pointer(connection, XCB_WINDOW_NONE, root, 0, 0, 0, 0, std::int16_t(x(random)),
+                                 std::int16_t(y(random)));
+                xcb_flush(connection);
+                if (!waitFor([&] { return paints.painted; }, 1000)) {
+                    ++missed;
+                    continue;
+                }
+                latencies.push_back(double(paints.paintedAt - movedAt) / 1e6);
+            }
+        }
+
+        pick.Cancel();
+        waitFor([&] { return !pick.CurrentLoupe(); }, 1000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (round == 1)
+            afterFirst = procKiB("/proc/self/smaps_rollup", "Anonymous:");
     }
-    stop = true;
-    for (std::thread &thread : busy)
-        thread.join();
+    const long after = procKiB("/proc/self/smaps_rollup", "Anonymous:");
+    const long serverAfter = serverKiB();
 
-    pick.Cancel();
-    waitFor([&] { return !pick.CurrentLoupe(); }, 1000);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    const long after = residentKiB();
-
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double share) {
-        return latencies.empty()
-                   ? 0.0
-                   : latencies[std::min(latencies.size() - 1, size_t(share * latencies.size()))];
-    };
-    std::printf("%dx%d: motion to repainted loupe over %zu moves (%d missed), both cores busy: "
-                "median %.2f ms, p95 %.2f ms, max %.2f ms (target p95 < 16.7 ms)\n",
-                screen.width(), screen.height(), latencies.size(), missed, at(0.5), at(0.95),
-                latencies.empty() ? 0.0 : latencies.back());
-    std::printf("%dx%d: memory: %.1f MiB before the pick, %.1f MiB held during it (+%.1f MiB), %.1f MiB "
-                "after it (%.1f MiB given back)\n",
-                screen.width(), screen.height(), before / 1024.0, holding / 1024.0,
-                (holding - before) / 1024.0, after / 1024.0, (holding - after) / 1024.0);
+    std::printf("start-to-loupe-ms:");
+    for (double time : starts)
+        std::printf(" %.2f", time);
+    std::printf("\nrepaint-ms: %.2f %.2f %.2f %d\n", at(latencies, 0.5), at(latencies, 0.95),
+                latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end()), missed);
+    std::printf("anonymous-kib: %ld %ld %ld\n", before, afterFirst, after);
+    std::printf("peak-rss-kib: %ld\n", procKiB("/proc/self/status", "VmHWM:"));
+    if (!server.empty())
+        std::printf("server-rss-kib: %ld %ld %ld\n", serverBefore, serverDuring, serverAfter);
     return missed == 0 ? 0 : 1;
 }

@@ -37,6 +37,7 @@ E2E_PASSED=0
 E2E_FAILED=0
 SCREEN_WIDTH=1024
 SCREEN_HEIGHT=768
+SCREEN_DEPTH=24 # bits a pixel of the screen that start_display starts
 TAVRIN_PID=
 WM_PID=
 E2E_DISPLAY_FIRST=0
@@ -169,7 +170,7 @@ wait_exit() {
 # Display and window manager
 
 # start_display [openbox|kwin|mutter|none]: starts Xvfb on a free display (the server picks it:
-# -displayfd) and the window manager (openbox unless named; none for a bare server) on it, and
+# -displayfd), SCREEN_WIDTH by SCREEN_HEIGHT at SCREEN_DEPTH bits a pixel, and the window manager (openbox unless named; none for a bare server) on it, and
 # exports DISPLAY. Returns once
 # the window manager manages the screen. KWin (X11, with its stock Breeze decoration) and mutter
 # (GNOME's, as an X11 window manager) run on a private session bus of their own.
@@ -178,7 +179,7 @@ start_display() {
     E2E_DISPLAY_FIRST=${#E2E_PIDS[@]}
     fifo=$(mktemp -u "$E2E_TMP/displayfd.XXXXXX")
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x${SCREEN_DEPTH}" -nolisten tcp -noreset \
         3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=("$!")
     # The server writes the display number and a newline once it accepts connections.

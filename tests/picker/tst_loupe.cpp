@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The loupe of a pick: where it goes beside the pointer on a monitor, and what it draws: the pixels
-// around the one to be taken, each a cell, that one in the middle and marked, and its code.
+// around the one to be taken, each a cell, that one in the middle and marked, and its code; and that
+// it reads from the picture only the pixels it shows; and the picture held in memory it may show.
 #include "TestMain.h"
 
 #include <Loupe.h>
@@ -19,7 +20,28 @@ private Q_SLOTS:
     void drawsPixelsAroundHotSpot();
     void hotSpotColour_data();
     void hotSpotColour();
+    void readsOnlyItsSquare_data();
+    void readsOnlyItsSquare();
+    void pictureInMemory_data();
+    void pictureInMemory();
 };
+
+namespace {
+
+// A picture that notes every rectangle the loupe reads from it.
+class RecordingPicture : public ImagePicture
+{
+public:
+    using ImagePicture::ImagePicture;
+    QImage Pixels(const QRect &area) const override
+    {
+        reads.append(area);
+        return ImagePicture::Pixels(area);
+    }
+    mutable QList<QRect> reads;
+};
+
+} // namespace
 
 void tst_Loupe::placement_data()
 {
@@ -76,7 +98,7 @@ void tst_Loupe::drawsPixelsAroundHotSpot()
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 5, y * 7, 200));
     Loupe loupe;
-    loupe.SetPicture(picture);
+    loupe.SetPicture(std::make_shared<ImagePicture>(picture));
     loupe.SetHotSpot(hotSpot);
     const QImage drawn = loupe.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int half = Loupe::Cells / 2;
@@ -119,12 +141,85 @@ void tst_Loupe::hotSpotColour()
     picture.fill(qRgb(1, 2, 3));
     picture.setPixel(3, 2, qRgb(0x12, 0x34, 0x56));
     Loupe loupe;
-    loupe.SetPicture(picture);
+    loupe.SetPicture(std::make_shared<ImagePicture>(picture));
     loupe.SetHotSpot(hotSpot);
     QRgb colour = 0;
     QCOMPARE(loupe.HotSpotColour(colour), inside);
     if (inside)
         QCOMPARE(QColor(colour), QColor(0x12, 0x34, 0x56));
+}
+
+void tst_Loupe::readsOnlyItsSquare_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<QRect>("square");
+    QTest::newRow("inside") << QPoint(20, 15) << QRect(13, 8, 15, 15);
+    QTest::newRow("top left pixel: the square clipped") << QPoint(0, 0) << QRect(0, 0, 8, 8);
+    QTest::newRow("bottom right pixel: the square clipped") << QPoint(39, 29) << QRect(32, 22, 8, 8);
+    QTest::newRow("off the picture: nothing read") << QPoint(-8, 3) << QRect();
+}
+
+// The loupe reads from the picture only the pixels it shows, once for each place of the hot spot,
+// however often it paints and is asked for the colour; then again after a move.
+void tst_Loupe::readsOnlyItsSquare()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(QRect, square);
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(qRgb(1, 2, 3));
+    auto picture = std::make_shared<RecordingPicture>(image);
+    Loupe loupe;
+    loupe.SetPicture(picture);
+    loupe.SetHotSpot(hotSpot);
+    loupe.grab();
+    loupe.grab();
+    QRgb colour = 0;
+    QCOMPARE(loupe.HotSpotColour(colour), !square.isNull());
+    const QList<QRect> once = square.isNull() ? QList<QRect>() : QList<QRect>{square};
+    QCOMPARE(picture->reads, once);
+    loupe.SetHotSpot(QPoint(10, 9));
+    loupe.grab();
+    QCOMPARE(picture->reads.size(), once.size() + 1);
+    QCOMPARE(picture->reads.last(), QRect(3, 2, 15, 15));
+}
+
+void tst_Loupe::pictureInMemory_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("one pixel") << QRect(3, 2, 1, 1) << true;
+    QTest::newRow("the whole picture") << QRect(0, 0, 10, 8) << true;
+    QTest::newRow("a square at the bottom right") << QRect(7, 5, 3, 3) << true;
+    QTest::newRow("one column past the right edge") << QRect(8, 0, 3, 3) << false;
+    QTest::newRow("above the picture") << QRect(0, -1, 2, 2) << false;
+    QTest::newRow("empty") << QRect(2, 2, 0, 0) << false;
+}
+
+// A picture held in memory gives the pixels of an area within it, as RGB32, and nothing for an
+// area that is not; one pixel's colour likewise.
+void tst_Loupe::pictureInMemory()
+{
+    QFETCH(QRect, area);
+    QFETCH(bool, readable);
+    QImage image(10, 8, QImage::Format_RGB16);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 24, y * 32, 248));
+    const ImagePicture picture(image);
+    QCOMPARE(picture.Size(), QSize(10, 8));
+    const QImage pixels = picture.Pixels(area);
+    QCOMPARE(!pixels.isNull(), readable);
+    QRgb colour = 0;
+    QCOMPARE(picture.Colour(area.topLeft(), colour),
+             QRect(QPoint(), picture.Size()).contains(area.topLeft()));
+    if (!readable)
+        return;
+    QCOMPARE(pixels.format(), QImage::Format_RGB32);
+    QCOMPARE(pixels.size(), area.size());
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            QCOMPARE(QColor(pixels.pixel(x, y)), QColor(image.pixel(area.topLeft() + QPoint(x, y))));
+    QCOMPARE(QColor(colour), QColor(image.pixel(area.topLeft())));
 }
 
 TAVRIN_TEST_MAIN(tst_Loupe)
