@@ -48,8 +48,6 @@ std::optional<std::array<int, 3>> resultColour(const QVariantMap &results)
     if (found == results.constEnd() || !holds(*found, QLatin1String("(ddd)")))
         return std::nullopt;
     const auto argument = qvariant_cast<QDBusArgument>(*found);
-    if (argument.currentSignature() != QLatin1String("(ddd)"))
-        return std::nullopt;
     double red = 0, green = 0, blue = 0;
     argument.beginStructure();
     argument >> red >> green >> blue;
@@ -111,10 +109,9 @@ void PortalColourPick::versionRead(QDBusPendingCallWatcher *watcher, quint64 pic
             fail(failure);
         return;
     }
-    // A variant that holds a u, and nothing else.
+    // A variant that holds a u, and nothing else (a value that is no variant casts to an empty one).
     const QList<QVariant> arguments = reply.arguments();
-    if (reply.signature() != QLatin1String("v") || arguments.size() != 1 ||
-        arguments[0].metaType() != QMetaType::fromType<QDBusVariant>() ||
+    if (arguments.size() != 1 ||
         qvariant_cast<QDBusVariant>(arguments[0]).variant().metaType() != QMetaType::fromType<uint>()) {
         fail(PickFailure::NoColourInResult);
         return;
@@ -173,7 +170,7 @@ void PortalColourPick::pickColorAnswered(QDBusPendingCallWatcher *watcher, quint
         return;
     }
     const QList<QVariant> arguments = reply.arguments();
-    if (reply.signature() != QLatin1String("o") || arguments.size() != 1) {
+    if (reply.signature() != QLatin1String("o")) {
         fail(PickFailure::PortalFailed);
         return;
     }
@@ -228,8 +225,7 @@ void PortalColourPick::portalResponse(const QDBusMessage &message)
     requestOpen = false;
     // Response (u a{sv}): an answer of other types holds nothing that can be read as a colour.
     const QList<QVariant> arguments = message.arguments();
-    if (message.signature() != QLatin1String("ua{sv}") || arguments.size() != 2 ||
-        arguments[0].metaType() != QMetaType::fromType<uint>() ||
+    if (arguments.size() != 2 || arguments[0].metaType() != QMetaType::fromType<uint>() ||
         !holds(arguments[1], QLatin1String("a{sv}"))) {
         fail(PickFailure::NoColourInResult);
         return;
