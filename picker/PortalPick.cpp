@@ -140,7 +140,7 @@ void PortalColourPick::versionRead(QDBusPendingCallWatcher *watcher, quint64 pic
     options.insert(QStringLiteral("handle_token"), token);
     call << parentWindow << options;
     // The user may take as long as they like in the portal's picker; only the call's own reply has
-    // the bus's usual time limit.
+    // a time limit.
     requestOpen = true;
     auto *picking = new QDBusPendingCallWatcher(bus.asyncCall(call, replyTimeout), this);
     connect(picking, &QDBusPendingCallWatcher::finished, this,
@@ -208,8 +208,9 @@ void PortalColourPick::failWithoutReply(const QString &name, quint64 pick)
 void PortalColourPick::watchPortal()
 {
     if (!portalWatcher) {
-        portalWatcher = new QDBusServiceWatcher(QString(), connection(),
-                                                QDBusServiceWatcher::WatchForUnregistration, this);
+        portalWatcher = new QDBusServiceWatcher(this);
+        portalWatcher->setConnection(connection());
+        portalWatcher->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
         connect(portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &name) {
             if (busy && name == portal)
                 fail(PickFailure::PortalGone);
