@@ -154,19 +154,15 @@ void PortalColourPick::pickColorAnswered(QDBusPendingCallWatcher *watcher, quint
         return;
     const QDBusMessage reply = watcher->reply();
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        requestOpen = false;
-        switch (PortalErrorFailure(reply.errorName())) {
-        case PickFailure::PortalNoAnswer:
+        const PickFailure failure = PortalErrorFailure(reply.errorName());
+        if (failure == PickFailure::PortalNoAnswer) {
+            // The portal may have opened the request all the same.
             failWithoutReply(portal, pick);
-            break;
-        case PickFailure::NoPortal:
-            // The portal answered for its version; now the bus knows it no more.
-            fail(PickFailure::PortalGone);
-            break;
-        default:
-            fail(PickFailure::PortalFailed);
-            break;
+            return;
         }
+        requestOpen = false;
+        // A portal that answered for its version and that the bus now knows no more has gone.
+        fail(failure == PickFailure::NoPortal ? PickFailure::PortalGone : PickFailure::PortalFailed);
         return;
     }
     const QList<QVariant> arguments = reply.arguments();
@@ -201,6 +197,9 @@ void PortalColourPick::failWithoutReply(const QString &name, quint64 pick)
         const QList<QVariant> arguments = reply.arguments();
         const bool gone = reply.type() == QDBusMessage::ReplyMessage &&
                           reply.signature() == QLatin1String("b") && !arguments.value(0).toBool();
+        // A portal that is still there shows no picker for a pick that has ended.
+        if (!gone)
+            closeRequest();
         fail(gone ? PickFailure::PortalGone : PickFailure::PortalNoAnswer);
     });
 }
@@ -253,6 +252,12 @@ void PortalColourPick::Cancel()
 {
     if (!busy)
         return;
+    closeRequest();
+    finish(Outcome::Cancelled, 0, 0, 0, PickFailure::None);
+}
+
+void PortalColourPick::closeRequest()
+{
     if (requestOpen && !portal.isEmpty() && !requestPath.isEmpty()) {
         // The portal closes its picker; no answer is expected.
         QDBusMessage close = QDBusMessage::createMethodCall(portal, requestPath, text(RequestInterface),
@@ -260,7 +265,6 @@ void PortalColourPick::Cancel()
         connection().asyncCall(close);
     }
     requestOpen = false;
-    finish(Outcome::Cancelled, 0, 0, 0, PickFailure::None);
 }
 
 bool PortalColourPick::subscribe(const QString &path)

@@ -47,6 +47,7 @@ private:
     void pickColorAnswered(QDBusPendingCallWatcher *watcher, quint64 pick);
     void failWithoutReply(const QString &name, quint64 pick);
     void watchPortal();
+    void closeRequest();
     bool subscribe(const QString &path);
     void unsubscribe();
     void finish(Outcome outcome, int red, int green, int blue, PickFailure failure);

@@ -479,21 +479,24 @@ void tst_PortalPick::faults_data()
     QTest::addColumn<QVariantList>("responseArguments");
     QTest::addColumn<PickFailure>("failure"); // None: picked, as the portal's picked colour
     QTest::addColumn<bool>("called");         // PickColor was called
+    QTest::addColumn<bool>("closed");         // the request was closed
 
     const auto response = [](const char *name, const QVariantList &arguments) {
         QTest::newRow(name) << Scenario::OnePick << R::Reply << R::Reply << QVariantList() << QVariantList()
-                            << arguments << F::NoColourInResult << true;
+                            << arguments << F::NoColourInResult << true << false;
     };
     const auto colour = [&response](const char *name, const QVariant &value) {
         response(name, {0u, QVariantMap{{QStringLiteral("color"), value}}});
     };
     const auto version = [](const char *name, const QVariantList &arguments) {
         QTest::newRow(name) << Scenario::OnePick << R::Reply << R::Reply << arguments << QVariantList()
-                            << QVariantList() << F::NoColourInResult << false;
+                            << QVariantList() << F::NoColourInResult << false << false;
     };
     const auto replies = [](const char *name, R versionReply, R pickColorReply, PickFailure failure) {
+        // A request that the portal may have opened without a reply is closed when the pick ends.
         QTest::newRow(name) << Scenario::OnePick << versionReply << pickColorReply << QVariantList()
-                            << QVariantList() << QVariantList() << failure << (versionReply == R::Reply);
+                            << QVariantList() << QVariantList() << failure << (versionReply == R::Reply)
+                            << (pickColorReply == R::Never);
     };
     const QVariantMap picked = {{QStringLiteral("color"), colourResult(0.5, 0.25, 1.0)}};
     const QString colourName = QStringLiteral("color");
@@ -534,7 +537,7 @@ void tst_PortalPick::faults_data()
     QTest::newRow("handle a string") << Scenario::OnePick << R::Reply << R::Reply << QVariantList()
                                      << QVariantList{QStringLiteral(
                                             "/org/freedesktop/portal/desktop/request/x")}
-                                     << QVariantList() << F::PortalFailed << true;
+                                     << QVariantList() << F::PortalFailed << true << false;
     // Leaving the bus and never replying.
     replies("leaves instead of the version", R::Leave, R::Reply, F::PortalGone);
     replies("leaves instead of PickColor's reply", R::Reply, R::Leave, F::PortalGone);
@@ -544,10 +547,10 @@ void tst_PortalPick::faults_data()
     // The order of the answers.
     QTest::newRow("a version answer after a cancel starts nothing")
         << Scenario::CancelAndRestart << R::Reply << R::Reply << QVariantList() << QVariantList()
-        << QVariantList() << F::None << true;
+        << QVariantList() << F::None << true << false;
     QTest::newRow("Finished inside Start: no bus")
         << Scenario::NoBus << R::Reply << R::Reply << QVariantList() << QVariantList() << QVariantList()
-        << F::NoSessionBus << false;
+        << F::NoSessionBus << false << false;
 }
 
 void tst_PortalPick::faults()
@@ -560,6 +563,7 @@ void tst_PortalPick::faults()
     QFETCH(QVariantList, responseArguments);
     QFETCH(PickFailure, failure);
     QFETCH(bool, called);
+    QFETCH(bool, closed);
     startPortal();
     portal.results = {{QStringLiteral("color"), colourResult(0.5, 0.25, 1.0)}};
     portal.versionReply = versionReply;
@@ -598,6 +602,10 @@ void tst_PortalPick::faults()
     }
     QCOMPARE(portal.calls.count(QStringLiteral("PickColor")), called ? 1 : 0);
     QVERIFY(!pick.Busy());
+    if (closed)
+        QTRY_COMPARE(portal.closed, QStringList{portal.handle});
+    else
+        QCOMPARE(portal.closed, QStringList());
 }
 
 void tst_PortalPick::noPortal()
