@@ -662,8 +662,9 @@ void TMainForm1::PickFromScreen1Click(QObject *)
         SetColourPick(CreateColourPick(this));
     if (Picker->Busy() || !Picker->Start(this))
         return;
-    // While a pick is under way, Esc in this window ends the pick, not the program.
-    CloseButton->Cancel = false;
+    // While a pick is under way, Esc in this window ends the pick, not the program. A pick that
+    // has already ended (its Finished set Esc back) leaves Esc closing the window.
+    CloseButton->Cancel = !Picker->Busy();
 }
 
 void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green, int blue,

@@ -50,7 +50,8 @@ public:
     virtual bool Busy() const = 0;
 
 Q_SIGNALS:
-    // Sent once for every Start that returned true, after the pick has ended and Busy() is false.
+    // Sent once for every Start that returned true, after the pick has ended and Busy() is false;
+    // never inside Start itself, also when the pick's end is known there.
     // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
     void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
 };

@@ -9,9 +9,19 @@ namespace {
 constexpr auto RequestPathPrefix = "/org/freedesktop/portal/desktop/request/";
 constexpr uint FirstVersionWithPickColor = 2;
 
-int portalComponent(double value)
+// A component on the program's scale of 0 to 255, where it is still a number: NaN, the
+// infinities and the values beyond about 7e305 are none there.
+std::optional<double> onScale(double value)
 {
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
+    const double scaled = value * 255.0;
+    if (!std::isfinite(scaled))
+        return std::nullopt;
+    return scaled;
+}
+
+int portalComponent(double scaled)
+{
+    return static_cast<int>(std::lround(std::clamp(scaled, 0.0, 255.0)));
 }
 } // namespace
 
@@ -38,9 +48,10 @@ QString PortalParentWindow(const QString &platformName, quint64 windowId)
 
 std::optional<std::array<int, 3>> PortalColour(double red, double green, double blue)
 {
-    if (std::isnan(red) || std::isnan(green) || std::isnan(blue))
+    const auto r = onScale(red), g = onScale(green), b = onScale(blue);
+    if (!r || !g || !b)
         return std::nullopt;
-    return std::array<int, 3>{portalComponent(red), portalComponent(green), portalComponent(blue)};
+    return std::array<int, 3>{portalComponent(*r), portalComponent(*g), portalComponent(*b)};
 }
 
 PickFailure PortalVersionFailure(uint version)
@@ -50,14 +61,18 @@ PickFailure PortalVersionFailure(uint version)
 
 PickFailure PortalErrorFailure(const QString &errorName)
 {
-    // The bus answers for a portal that is not there, or that does not answer at all; the portal
-    // itself answers that it has no such interface or property.
-    static const QStringList noPortal = {
-        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
-        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+    // The bus answers for a portal that is not there, or that took the call and gave no reply in
+    // time; the portal itself answers that it has no such interface or property.
+    static const QStringList noAnswer = {
         QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
         QStringLiteral("org.freedesktop.DBus.Error.Timeout"),
         QStringLiteral("org.freedesktop.DBus.Error.TimedOut"),
+    };
+    if (noAnswer.contains(errorName))
+        return PickFailure::PortalNoAnswer;
+    static const QStringList noPortal = {
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
         QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
         QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
         QStringLiteral("org.freedesktop.DBus.Error.Spawn.ChildExited"),

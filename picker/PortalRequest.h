@@ -24,7 +24,8 @@ QString PortalHandleToken(quint64 serial);
 QString PortalParentWindow(const QString &platformName, quint64 windowId);
 
 // The colour of a PickColor answer's "color" (three numbers from 0 to 1): each clamped to 0..1
-// and rounded to the nearest of 0..255 (0.5 is 128). Empty when a component is not a number.
+// and rounded to the nearest of 0..255 (0.5 is 128). Empty when a component is not a number on
+// that scale: NaN, an infinity, or so large that 255 times it is one (1e308).
 std::optional<std::array<int, 3>> PortalColour(double red, double green, double blue);
 
 // Why a portal whose Screenshot interface has this `version` cannot pick: PickFailure::None for
@@ -32,5 +33,7 @@ std::optional<std::array<int, 3>> PortalColour(double red, double green, double 
 PickFailure PortalVersionFailure(uint version);
 
 // Why the portal could not be asked, from the D-Bus error name of the call that reads the
-// Screenshot interface's version: no portal on the bus, or a portal without that interface.
+// Screenshot interface's version: no portal on the bus, a portal that gave no reply in time
+// (PickFailure::PortalNoAnswer, also when it left the bus without one), or a portal without that
+// interface.
 PickFailure PortalErrorFailure(const QString &errorName);

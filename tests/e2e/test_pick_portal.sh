@@ -130,6 +130,10 @@ pick() {
 # The lines of the monitor's log from line $1 on.
 monitor_since() { tail -n "+$1" "$MONITOR_LOG"; }
 monitor_lines() { wc -l <"$MONITOR_LOG"; }
+# monitor_has <line> <pattern>: the log has a line that matches since that line; read anew on each
+# call, so that wait_until watches the log grow.
+# shellcheck disable=SC2317 # called through wait_until
+monitor_has() { monitor_since "$1" | grep -q "$2"; }
 
 # The request path that the portal makes for the program's first PickColor call since line $1 of
 # the monitor's log, from the caller's unique name and its handle_token.
@@ -217,7 +221,7 @@ from=$(monitor_lines)
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
-wait_until 10 grep -q 'member=PickColor' <(monitor_since "$from") || fail "no PickColor call"
+wait_until 10 monitor_has "$from" 'member=PickColor' || fail "no PickColor call"
 parent=$(monitor_since "$from" | grep -A2 'member=PickColor' | head -n 2 | sed -nE 's/.*string "([^"]*)".*/\1/p')
 assert_eq "the parent window is the main window" "$(printf 'x11:%x' "$MAIN_WIN")" "$parent"
 activate "$MAIN_WIN"
@@ -243,8 +247,8 @@ from=$(monitor_lines)
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
-wait_until 10 grep -q 'interface=org.freedesktop.impl.portal.Screenshot; member=PickColor' \
-    <(monitor_since "$from") || fail "the portal did not pass the pick on to its backend"
+wait_until 10 monitor_has "$from" 'interface=org.freedesktop.impl.portal.Screenshot; member=PickColor' ||
+    fail "the portal did not pass the pick on to its backend"
 activate "$MAIN_WIN"
 key Escape
 wait_exit "$TAVRIN_PID" 10 || fail "Esc did not end the pick"
@@ -259,6 +263,42 @@ closed() {
         grep -q 'method call'
 }
 assert_true "Esc: Request.Close called on $request" wait_until 5 closed
+
+# --- A portal that goes away or does not answer ---------------------------------------------------
+# check_ended <description> <words of the reason>: the pick started last ended with status 1,
+# nothing printed and the reason in one line.
+check_ended() {
+    assert_eq "$1: status" 1 "$EXIT_CODE"
+    assert_eq "$1: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+    ERR=$(cat "$TAVRIN_ERR")
+    assert_true "$1: the reason on standard error ($(shown "$ERR"))" grep -qF "$2" <<<"$ERR"
+    assert_eq "$1: one line said" 1 "$(wc -l <<<"$ERR")"
+}
+
+# The portal ends while its picker is open: the pick ends at once.
+backend_answers 0 30000 0.5 0.5 0.5
+from=$(monitor_lines)
+TAVRIN_ARGS=(--pick --print)
+start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+wait_until 10 monitor_has "$from" 'interface=org.freedesktop.impl.portal.Screenshot; member=PickColor' ||
+    fail "the portal did not pass the pick on to its backend"
+kill -KILL "$PORTAL_PID"
+wait_exit "$TAVRIN_PID" 10 || fail "the pick did not end when the portal went away"
+check_ended "portal gone" "the desktop portal went away"
+stop_tavrin
+stop_portal
+start_portal "$TESTS/portals"
+
+# The portal stopped before the pick: it takes the program's first call and never replies. The
+# program waits for the bus's 25 seconds, and no longer.
+kill -STOP "$PORTAL_PID"
+# shellcheck disable=SC2034 # read by start_tavrin
+TAVRIN_ARGS=(--pick --print)
+start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+wait_exit "$TAVRIN_PID" 40 || fail "the pick did not end when the portal gave no reply"
+kill -CONT "$PORTAL_PID"
+check_ended "portal without a reply" "the desktop portal did not answer"
+stop_tavrin
 
 # A portal without a Screenshot backend.
 stop_portal

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <PickTexts.h>
+#include <PortalPick.h>
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -29,6 +30,8 @@ public:
         ++starts;
         startedFor = window;
         busy = true;
+        if (endInsideStart)
+            End(endInsideStart->outcome, 0x12, 0x34, 0x56, endInsideStart->failure);
         return true;
     }
     void Cancel() override
@@ -50,6 +53,13 @@ public:
     int starts = 0;
     int cancels = 0;
     QWidget *startedFor = nullptr;
+    // A pick that breaks the rule that Finished comes after Start has returned.
+    struct Ending
+    {
+        Outcome outcome;
+        PickFailure failure;
+    };
+    std::optional<Ending> endInsideStart;
 
 private:
     bool busy = false;
@@ -115,6 +125,8 @@ private Q_SLOTS:
     void shortcutLeavesControlsAlone();
     void secondRequestStartsNothing();
     void escapeEndsPickNotProgram();
+    void escapeClosesAfterPickEndedAtOnce_data();
+    void escapeClosesAfterPickEndedAtOnce();
     void pickedColourGoesThroughSetColour();
     void cancelChangesAndSaysNothing();
     void failureSaysWhyInWindowsLanguage_data();
@@ -314,6 +326,51 @@ void tst_PickFromScreen::escapeEndsPickNotProgram()
     QVERIFY(!form.isVisible());
 }
 
+// A pick that ended as soon as it started, its Finished inside Start or right after it, leaves
+// Esc closing the window.
+void tst_PickFromScreen::escapeClosesAfterPickEndedAtOnce_data()
+{
+    QTest::addColumn<bool>("portal"); // the portal's pick on a bus that is not there
+    QTest::addColumn<ColourPick::Outcome>("outcome");
+    QTest::addColumn<PickFailure>("failure");
+    QTest::addColumn<int>("boxes");
+    using O = ColourPick::Outcome;
+    QTest::newRow("portal pick without a bus") << true << O::Failed << PickFailure::NoSessionBus << 1;
+    QTest::newRow("cancelled inside Start") << false << O::Cancelled << PickFailure::None << 0;
+    QTest::newRow("picked inside Start") << false << O::Picked << PickFailure::None << 0;
+    QTest::newRow("failed inside Start") << false << O::Failed << PickFailure::NoPortal << 1;
+}
+
+void tst_PickFromScreen::escapeClosesAfterPickEndedAtOnce()
+{
+    QFETCH(bool, portal);
+    QFETCH(ColourPick::Outcome, outcome);
+    QFETCH(PickFailure, failure);
+    QFETCH(int, boxes);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ColourPick *pick = nullptr;
+    if (portal) {
+        pick = new PortalColourPick(QDBusConnection(QStringLiteral("no such bus")), &form);
+    } else {
+        auto *fake = new FakePick(&form);
+        fake->endInsideStart = FakePick::Ending{outcome, failure};
+        pick = fake;
+    }
+    form.SetColourPick(pick);
+    QSignalSpy finished(pick, &ColourPick::Finished);
+    ErrorBoxWatcher errors;
+    form.PickFromScreen1Click(nullptr);
+    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE(errors.shown.size(), boxes);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(!pick->Busy());
+    form.EditR->setFocus();
+    QTest::keyClick(form.EditR, Qt::Key_Escape);
+    QVERIFY(!form.isVisible());
+}
+
 void tst_PickFromScreen::pickedColourGoesThroughSetColour()
 {
     Program program;
@@ -390,6 +447,11 @@ void tst_PickFromScreen::failureSaysWhyInWindowsLanguage_data()
          "Väriä ei voi poimia näytöltä: toinen ohjelma on varannut hiiren tai näppäimistön"},
         {PickFailure::NoScreen, "no screen", "Cannot pick from the screen: the screen cannot be read",
          "Väriä ei voi poimia näytöltä: näyttöä ei voi lukea"},
+        {PickFailure::PortalGone, "portal gone", "Cannot pick from the screen: the desktop portal went away",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali katosi"},
+        {PickFailure::PortalNoAnswer, "portal did not answer",
+         "Cannot pick from the screen: the desktop portal did not answer",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali ei vastannut"},
     };
     for (const auto &row : rows) {
         QTest::addRow("%s, English", row.name)

@@ -5,7 +5,8 @@
 // pick's outcome, colour and reason are compared. The real portal is tried end to end
 // (test_pick_portal.sh); here the answers that it cannot give are made: a version below 2, a
 // result without a colour, the answer before the call's reply, a handle of its own, a forged
-// answer from another program. And the choice of the portal in a Wayland session.
+// answer from another program, answers of the wrong types, a portal that leaves the bus or never
+// replies. And the choice of the portal in a Wayland session.
 #include <PortalPick.h>
 
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <limits>
 
 Q_DECLARE_METATYPE(PickFailure)
 Q_DECLARE_METATYPE(ColourPick::Outcome)
@@ -40,6 +44,28 @@ QVariant colourResult(double red, double green, double blue)
     colour << red << green << blue;
     colour.endStructure();
     return QVariant::fromValue(colour);
+}
+
+// A structure of the values given, (dd) or (sss) say.
+template <typename... Values> QVariant structure(const Values &...values)
+{
+    QDBusArgument argument;
+    argument.beginStructure();
+    ((argument << values), ...);
+    argument.endStructure();
+    return QVariant::fromValue(argument);
+}
+
+// A dictionary of one entry of the types given, a{ss} or a{uv} say.
+template <typename Key, typename Value> QVariant dictionary(const Key &key, const Value &value)
+{
+    QDBusArgument argument;
+    argument.beginMap(QMetaType::fromType<Key>(), QMetaType::fromType<Value>());
+    argument.beginMapEntry();
+    argument << key << value;
+    argument.endMapEntry();
+    argument.endMap();
+    return QVariant::fromValue(argument);
 }
 
 // Sets an environment variable (unsets it for a null value) for as long as it lives.
@@ -73,6 +99,15 @@ private:
 class FakePortal : public QDBusVirtualObject
 {
 public:
+    // What the portal does with a call.
+    enum class Reply
+    {
+        Reply,            // replies
+        Never,            // takes the call and never replies
+        Leave,            // leaves the bus instead of replying
+        LeaveAfterHandle, // replies, then leaves the bus before the request's answer
+    };
+
     bool hasScreenshot = true;
     uint version = 2;
     bool answer = true;             // answer every PickColor with a Response
@@ -81,6 +116,12 @@ public:
     bool forgedAnswerFirst = false; // another program sends a Response on the path first
     uint response = 0;
     QVariantMap results;
+    Reply versionReply = Reply::Reply;
+    Reply pickColorReply = Reply::Reply;
+    QVariantList versionArguments;  // the version's reply instead of a variant with a u
+    QVariantList handleArguments;   // PickColor's reply instead of the request's path
+    QVariantList responseArguments; // the Response's arguments instead of (response, results)
+    std::function<void()> leave;    // takes the portal off the bus
 
     QStringList calls;  // the members called, in order
     QString parent;     // PickColor's parent window
@@ -96,6 +137,12 @@ public:
         calls << message.member();
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
             message.member() == QLatin1String("Get")) {
+            if (!replies(versionReply))
+                return true;
+            if (!versionArguments.isEmpty()) {
+                connection.send(message.createReply(versionArguments));
+                return true;
+            }
             if (!hasScreenshot || message.arguments().value(0).toString() != ScreenshotInterface) {
                 connection.send(
                     message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
@@ -113,11 +160,20 @@ public:
             sender.replace(QLatin1Char('.'), QLatin1Char('_'));
             handle = ownHandle ? RequestPrefix + QStringLiteral("own/request1")
                                : RequestPrefix + sender + u'/' + token;
+            if (!replies(pickColorReply))
+                return true;
             if (forgedAnswerFirst && forger)
                 forger->send(responseSignal(0, {{QStringLiteral("color"), colourResult(0, 0, 0)}}));
             if (answer && answerFirst)
                 connection.send(responseSignal(response, results));
-            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(handle))));
+            connection.send(handleArguments.isEmpty()
+                                ? message.createReply(QVariant::fromValue(QDBusObjectPath(handle)))
+                                : message.createReply(handleArguments));
+            if (pickColorReply == Reply::LeaveAfterHandle) {
+                // A while after the handle came back, with the request still open.
+                QTimer::singleShot(100, [this] { leave(); });
+                return true;
+            }
             if (answer && !answerFirst) {
                 // As a user would, a moment after the picker opened.
                 QTimer::singleShot(100, [this, connection, signal = responseSignal(response, results)] {
@@ -135,15 +191,37 @@ public:
     }
 
 private:
+    // Whether the call is to be replied to; otherwise it stays unanswered, or the portal leaves.
+    bool replies(Reply reply)
+    {
+        if (reply == Reply::Leave)
+            QTimer::singleShot(0, [this] { leave(); });
+        return reply == Reply::Reply || reply == Reply::LeaveAfterHandle;
+    }
+
     QDBusMessage responseSignal(uint code, const QVariantMap &answerResults) const
     {
         QDBusMessage signal =
             QDBusMessage::createSignal(handle, RequestInterface, QStringLiteral("Response"));
-        signal << code << answerResults;
+        if (!responseArguments.isEmpty())
+            signal.setArguments(responseArguments);
+        else
+            signal << code << answerResults;
         return signal;
     }
 };
+
+// How a pick of the fault table goes.
+enum class Scenario
+{
+    OnePick,          // one pick, to its end
+    CancelAndRestart, // a pick cancelled before the portal's first reply, and a new one at once
+    NoBus,            // a pick with no bus to ask: its end is known inside Start
+};
 } // namespace
+
+Q_DECLARE_METATYPE(FakePortal::Reply)
+Q_DECLARE_METATYPE(Scenario)
 
 class tst_PortalPick : public QObject
 {
@@ -156,6 +234,8 @@ private Q_SLOTS:
     void cleanupTestCase();
     void answers_data();
     void answers();
+    void faults_data();
+    void faults();
     void noPortal();
     void secondStartWhileBusy();
     void cancelClosesTheRequest();
@@ -164,6 +244,8 @@ private Q_SLOTS:
     void waylandSessionChoosesPortal();
 
 private:
+    void connectPortal();
+    void leaveBus();
     void startPortal();
     QList<QVariant> pickOnce(PortalColourPick &pick);
 
@@ -171,6 +253,7 @@ private:
     QProcess bus;
     QString address;
     FakePortal portal;
+    int portalConnections = 0; // each connection of the portal's has a name of its own
     std::optional<QDBusConnection> portalConnection;
     std::optional<QDBusConnection> forgerConnection;
     QWidget window;
@@ -203,17 +286,34 @@ void tst_PortalPick::initTestCase()
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     // The portal and another program each on a connection of their own; the portal owns its
     // name only while a test wants it.
-    portalConnection.emplace(QDBusConnection::connectToBus(address, QStringLiteral("portal")));
-    QVERIFY(portalConnection->isConnected());
-    QVERIFY(portalConnection->registerVirtualObject(PortalPath, &portal, QDBusConnection::SubPath));
+    portal.leave = [this] { leaveBus(); };
     forgerConnection.emplace(QDBusConnection::connectToBus(address, QStringLiteral("forger")));
     QVERIFY(forgerConnection->isConnected());
     portal.forger = &*forgerConnection;
     window.show();
 }
 
+// The portal on a connection of its own, a new one after it left the bus.
+void tst_PortalPick::connectPortal()
+{
+    const QString name = QStringLiteral("portal%1").arg(++portalConnections);
+    portalConnection.emplace(QDBusConnection::connectToBus(address, name));
+    QVERIFY(portalConnection->isConnected());
+    QVERIFY(portalConnection->registerVirtualObject(PortalPath, &portal, QDBusConnection::SubPath));
+}
+
+// The portal leaves the bus as a program that ends does: its connection closes.
+void tst_PortalPick::leaveBus()
+{
+    const QString name = portalConnection->name();
+    portalConnection.reset();
+    QDBusConnection::disconnectFromBus(name);
+}
+
 void tst_PortalPick::startPortal()
 {
+    if (!portalConnection)
+        connectPortal();
     QVERIFY(portalConnection->registerService(PortalService));
 }
 
@@ -227,6 +327,10 @@ void tst_PortalPick::init()
     portal.forgedAnswerFirst = false;
     portal.response = 0;
     portal.results.clear();
+    portal.versionReply = portal.pickColorReply = FakePortal::Reply::Reply;
+    portal.versionArguments.clear();
+    portal.handleArguments.clear();
+    portal.responseArguments.clear();
     portal.calls.clear();
     portal.parent = portal.token = portal.handle = QString();
     portal.closed.clear();
@@ -234,15 +338,16 @@ void tst_PortalPick::init()
 
 void tst_PortalPick::cleanup()
 {
-    portalConnection->unregisterService(PortalService);
+    if (portalConnection)
+        portalConnection->unregisterService(PortalService);
 }
 
 void tst_PortalPick::cleanupTestCase()
 {
     portal.forger = nullptr;
-    portalConnection.reset();
+    if (portalConnection)
+        leaveBus();
     forgerConnection.reset();
-    QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
     QDBusConnection::disconnectFromBus(QStringLiteral("forger"));
     bus.kill();
     bus.waitForFinished();
@@ -254,8 +359,14 @@ QList<QVariant> tst_PortalPick::pickOnce(PortalColourPick &pick)
     QSignalSpy finished(&pick, &ColourPick::Finished);
     if (!pick.Start(&window))
         return {};
-    if (!finished.wait(10000))
+    if (!finished.isEmpty()) {
+        qWarning("Finished came inside Start");
         return {};
+    }
+    if (!finished.wait(10000)) {
+        qWarning("the pick did not end");
+        return {};
+    }
     QTest::qWait(50); // no second Finished comes after the first
     if (finished.size() != 1 || pick.Busy())
         return {};
@@ -351,6 +462,150 @@ void tst_PortalPick::answers()
                  qPrintable(portal.token));
         QCOMPARE(portal.parent, QString()); // the offscreen platform has no X11 window to name
     }
+}
+
+// A portal that answers with the wrong types, leaves the bus or never replies: the pick ends, once,
+// after Start has returned, without a colour and with the reason; a crash or a pick that never
+// ends fails the row.
+void tst_PortalPick::faults_data()
+{
+    using R = FakePortal::Reply;
+    using F = PickFailure;
+    QTest::addColumn<Scenario>("scenario");
+    QTest::addColumn<FakePortal::Reply>("versionReply");
+    QTest::addColumn<FakePortal::Reply>("pickColorReply");
+    QTest::addColumn<QVariantList>("versionArguments");
+    QTest::addColumn<QVariantList>("handleArguments");
+    QTest::addColumn<QVariantList>("responseArguments");
+    QTest::addColumn<PickFailure>("failure"); // None: picked, as the portal's picked colour
+    QTest::addColumn<bool>("called");         // PickColor was called
+    QTest::addColumn<bool>("closed");         // the request was closed
+
+    const auto response = [](const char *name, const QVariantList &arguments) {
+        QTest::newRow(name) << Scenario::OnePick << R::Reply << R::Reply << QVariantList() << QVariantList()
+                            << arguments << F::NoColourInResult << true << false;
+    };
+    const auto colour = [&response](const char *name, const QVariant &value) {
+        response(name, {0u, QVariantMap{{QStringLiteral("color"), value}}});
+    };
+    const auto version = [](const char *name, const QVariantList &arguments) {
+        QTest::newRow(name) << Scenario::OnePick << R::Reply << R::Reply << arguments << QVariantList()
+                            << QVariantList() << F::NoColourInResult << false << false;
+    };
+    const auto replies = [](const char *name, R versionReply, R pickColorReply, PickFailure failure) {
+        // A request that the portal may have opened without a reply is closed when the pick ends.
+        QTest::newRow(name) << Scenario::OnePick << versionReply << pickColorReply << QVariantList()
+                            << QVariantList() << QVariantList() << failure << (versionReply == R::Reply)
+                            << (pickColorReply == R::Never);
+    };
+    const QVariantMap picked = {{QStringLiteral("color"), colourResult(0.5, 0.25, 1.0)}};
+    const QString colourName = QStringLiteral("color");
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    // The Response's arguments: (u a{sv}) and nothing else.
+    response("results a{ss}", {0u, dictionary(colourName, QStringLiteral("#8040FF"))});
+    response("results a{si}", {0u, dictionary(colourName, 0x8040FF)});
+    response("results a{uv}", {0u, dictionary(0u, QDBusVariant(colourResult(0.5, 0.25, 1.0)))});
+    response("results as", {0u, QStringList{colourName}});
+    response("results a string", {0u, QStringLiteral("color")});
+    response("no results", {0u});
+    response("a third argument", {0u, picked, QStringLiteral("more")});
+    response("response code i", {0, picked});
+    response("response code s", {QStringLiteral("0"), picked});
+    response("response code d", {0.0, picked});
+    // The colour: (ddd) and nothing else, each a number on the scale of 0 to 255.
+    colour("colour (dd)", structure(0.5, 0.25));
+    colour("colour (ddi)", structure(0.5, 0.25, 1));
+    colour("colour (sss)", structure(QStringLiteral("0.5"), QStringLiteral("0.25"), QStringLiteral("1")));
+    colour("colour (ddd) in a variant", QVariant::fromValue(QDBusVariant(colourResult(0.5, 0.25, 1.0))));
+    colour("colour ad", QVariant::fromValue(QList<double>{0.5, 0.25, 1.0}));
+    colour("colour d", 0.5);
+    colour("colour a{sd}", dictionary(QStringLiteral("red"), 0.5));
+    colour("NaN red", colourResult(std::numeric_limits<double>::quiet_NaN(), 0.25, 1.0));
+    colour("infinite green", colourResult(0.5, infinity, 1.0));
+    colour("minus infinite blue", colourResult(0.5, 0.25, -infinity));
+    colour("1e308 red", colourResult(1e308, 0.25, 1.0));
+    // The version: a variant that holds a u.
+    version("version the string 2", {QVariant::fromValue(QDBusVariant(QStringLiteral("2")))});
+    version("version i", {QVariant::fromValue(QDBusVariant(2))});
+    version("version t", {QVariant::fromValue(QDBusVariant(qulonglong(2)))});
+    version("version d", {QVariant::fromValue(QDBusVariant(2.0))});
+    version("version (u)", {QVariant::fromValue(QDBusVariant(structure(2u)))});
+    version("version a u, not in a variant", {2u});
+    version("two versions", {QVariant::fromValue(QDBusVariant(2u)), QVariant::fromValue(QDBusVariant(2u))});
+    // The request's handle: an object path.
+    QTest::newRow("handle a string") << Scenario::OnePick << R::Reply << R::Reply << QVariantList()
+                                     << QVariantList{QStringLiteral(
+                                            "/org/freedesktop/portal/desktop/request/x")}
+                                     << QVariantList() << F::PortalFailed << true << false;
+    // Leaving the bus and never replying.
+    replies("leaves instead of the version", R::Leave, R::Reply, F::PortalGone);
+    replies("leaves instead of PickColor's reply", R::Reply, R::Leave, F::PortalGone);
+    replies("leaves after the handle", R::Reply, R::LeaveAfterHandle, F::PortalGone);
+    replies("never replies for the version", R::Never, R::Reply, F::PortalNoAnswer);
+    replies("never replies to PickColor", R::Reply, R::Never, F::PortalNoAnswer);
+    // The order of the answers.
+    QTest::newRow("a version answer after a cancel starts nothing")
+        << Scenario::CancelAndRestart << R::Reply << R::Reply << QVariantList() << QVariantList()
+        << QVariantList() << F::None << true << false;
+    QTest::newRow("Finished inside Start: no bus")
+        << Scenario::NoBus << R::Reply << R::Reply << QVariantList() << QVariantList() << QVariantList()
+        << F::NoSessionBus << false << false;
+}
+
+void tst_PortalPick::faults()
+{
+    QFETCH(Scenario, scenario);
+    QFETCH(FakePortal::Reply, versionReply);
+    QFETCH(FakePortal::Reply, pickColorReply);
+    QFETCH(QVariantList, versionArguments);
+    QFETCH(QVariantList, handleArguments);
+    QFETCH(QVariantList, responseArguments);
+    QFETCH(PickFailure, failure);
+    QFETCH(bool, called);
+    QFETCH(bool, closed);
+    startPortal();
+    portal.results = {{QStringLiteral("color"), colourResult(0.5, 0.25, 1.0)}};
+    portal.versionReply = versionReply;
+    portal.pickColorReply = pickColorReply;
+    portal.versionArguments = versionArguments;
+    portal.handleArguments = handleArguments;
+    portal.responseArguments = responseArguments;
+
+    // The bus's 25 s for a reply, shortened.
+    PortalColourPick pick(scenario == Scenario::NoBus ? QDBusConnection(QStringLiteral("no such bus"))
+                                                      : QDBusConnection::sessionBus());
+    pick.SetReplyTimeout(1000);
+    QList<QVariant> finished;
+    if (scenario == Scenario::CancelAndRestart) {
+        QSignalSpy ends(&pick, &ColourPick::Finished);
+        QVERIFY(pick.Start(&window));
+        pick.Cancel();
+        QCOMPARE(ends.size(), 1);
+        QCOMPARE(ends.at(0).at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Cancelled);
+        QVERIFY(pick.Start(&window));
+        QCOMPARE(ends.size(), 1);
+        // The first pick's version answer comes before the second's.
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 2, 10000);
+        finished = ends.at(1);
+    } else {
+        finished = pickOnce(pick);
+    }
+    QCOMPARE(finished.size(), 5);
+    QCOMPARE(finished.at(4).value<PickFailure>(), failure);
+    if (failure == PickFailure::None) {
+        QCOMPARE(finished.at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Picked);
+        QCOMPARE(QColor(finished.at(1).toInt(), finished.at(2).toInt(), finished.at(3).toInt()),
+                 QColor(0x8040FF));
+    } else {
+        QCOMPARE(finished.at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Failed);
+    }
+    QCOMPARE(portal.calls.count(QStringLiteral("PickColor")), called ? 1 : 0);
+    QVERIFY(!pick.Busy());
+    if (closed)
+        QTRY_COMPARE(portal.closed, QStringList{portal.handle});
+    else
+        QCOMPARE(portal.closed, QStringList());
 }
 
 void tst_PortalPick::noPortal()

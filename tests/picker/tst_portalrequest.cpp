@@ -102,8 +102,8 @@ void tst_PortalRequest::colour_data()
     QTest::newRow("just above a half step") << 0.51 / 255 << 1.51 / 255 << 254.51 / 255 << 1 << 2 << 255;
     QTest::newRow("below 0 clamped") << -0.5 << -1e300 << -0.0 << 0 << 0 << 0;
     QTest::newRow("above 1 clamped") << 1.5 << 2.0 << 1e300 << 255 << 255 << 255;
-    QTest::newRow("infinities clamped") << -std::numeric_limits<double>::infinity()
-                                        << std::numeric_limits<double>::infinity() << 0.2 << 0 << 255 << 51;
+    QTest::newRow("the largest values that are numbers on the scale clamped")
+        << -7e305 << 7e305 << 0.2 << 0 << 255 << 51;
     QTest::newRow("components stay apart") << 0.1 << 0.6 << 0.9 << 26 << 153 << 230;
 }
 
@@ -125,17 +125,33 @@ void tst_PortalRequest::colour()
 void tst_PortalRequest::colourNotANumber_data()
 {
     QTest::addColumn<int>("component");
-    QTest::newRow("red") << 0;
-    QTest::newRow("green") << 1;
-    QTest::newRow("blue") << 2;
+    QTest::addColumn<double>("value");
+    const struct
+    {
+        const char *name;
+        double value;
+    } values[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"infinity", std::numeric_limits<double>::infinity()},
+        {"minus infinity", -std::numeric_limits<double>::infinity()},
+        {"1e308, infinite times 255", 1e308},
+        {"-1e308", -1e308},
+        {"the largest double", std::numeric_limits<double>::max()},
+    };
+    const char *components[] = {"red", "green", "blue"};
+    for (int component = 0; component < 3; ++component) {
+        for (const auto &value : values)
+            QTest::addRow("%s %s", components[component], value.name) << component << value.value;
+    }
 }
 
-// A component that is not a number is no colour, and never black.
+// A component that is no number on the scale of 0 to 255 is no colour, never black or white.
 void tst_PortalRequest::colourNotANumber()
 {
     QFETCH(int, component);
+    QFETCH(double, value);
     double values[3] = {0.5, 0.5, 0.5};
-    values[component] = std::numeric_limits<double>::quiet_NaN();
+    values[component] = value;
     QVERIFY(!PortalColour(values[0], values[1], values[2]).has_value());
 }
 
@@ -164,7 +180,12 @@ void tst_PortalRequest::errorFailure_data()
         << "org.freedesktop.DBus.Error.ServiceUnknown" << PickFailure::NoPortal;
     QTest::newRow("name without owner")
         << "org.freedesktop.DBus.Error.NameHasNoOwner" << PickFailure::NoPortal;
-    QTest::newRow("portal does not answer") << "org.freedesktop.DBus.Error.NoReply" << PickFailure::NoPortal;
+    QTest::newRow("portal does not answer")
+        << "org.freedesktop.DBus.Error.NoReply" << PickFailure::PortalNoAnswer;
+    QTest::newRow("call timed out") << "org.freedesktop.DBus.Error.Timeout" << PickFailure::PortalNoAnswer;
+    QTest::newRow("call timed out (GDBus)")
+        << "org.freedesktop.DBus.Error.TimedOut" << PickFailure::PortalNoAnswer;
+    QTest::newRow("the bus went away") << "org.freedesktop.DBus.Error.Disconnected" << PickFailure::NoPortal;
     QTest::newRow("portal's start failed")
         << "org.freedesktop.DBus.Error.Spawn.ChildExited" << PickFailure::NoPortal;
     QTest::newRow("no portal object") << "org.freedesktop.DBus.Error.UnknownObject" << PickFailure::NoPortal;
