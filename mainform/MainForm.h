@@ -17,6 +17,7 @@
 #include <QMenu>
 
 #include <cstdint>
+#include <optional>
 
 class TMainForm1 : public TForm
 {
@@ -116,10 +117,20 @@ protected:
     // the text boxes are the boxes' own.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The answer to the drag over the window, found once when it entered.
+    struct DragOffer
+    {
+        const QMimeData *data;
+        std::optional<ColourValue> colour;
+    };
+    std::optional<DragOffer> dragOffer;
+    std::optional<ColourValue> offeredColour(const QDropEvent *event);
+
     void buildLayout();
     void buildMenu();
     void buildSwatchMenu();
