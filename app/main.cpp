@@ -33,6 +33,8 @@ QtMessageHandler defaultMessageHandler = nullptr;
 // and the other errors it reported meanwhile.
 QStringList platformMessages;
 QStringList otherErrors;
+// The X display named on the command line, for the line that says it cannot be opened.
+QByteArray displayOption;
 
 // While the application object connects to the windowing system, the toolkit's messages about it
 // are kept back; if it cannot start, the program says why in one line and ends with status 1,
@@ -40,7 +42,9 @@ QStringList otherErrors;
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        const QString reason = StartupFailure(platformMessages, message, CurrentPlatformEnvironment());
+        PlatformEnvironment environment = CurrentPlatformEnvironment();
+        environment.displayOption = displayOption;
+        const QString reason = StartupFailure(platformMessages, message, environment);
         std::fprintf(stderr, "tavrin: %s\n", reason.toLocal8Bit().constData());
         std::_Exit(1);
     }
@@ -129,10 +133,11 @@ int main(int argc, char *argv[])
     ::sigaction(SIGPIPE, nullptr, &callersBrokenPipeAction);
     // The command line is read before anything connects to a display: --help and --version answer
     // without one, in the language the program would start in, and a bad argument opens no window.
-    const CommandLine commandLine =
-        ParseCommandLine(ArgumentsOf(argc, argv),
-                         IsFinnishLanguageId(SystemDefaultLanguageId()) ? LanguageFinnish : LanguageEnglish,
-                         QStringLiteral(TAVRIN_VERSION));
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    displayOption = DisplayOption(arguments);
+    const CommandLine commandLine = ParseCommandLine(
+        arguments, IsFinnishLanguageId(SystemDefaultLanguageId()) ? LanguageFinnish : LanguageEnglish,
+        QStringLiteral(TAVRIN_VERSION));
     switch (commandLine.action) {
     case CommandLine::Run:
         break;

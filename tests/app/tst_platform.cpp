@@ -14,6 +14,9 @@ private Q_SLOTS:
     void preferredPlatform();
     void startupFailure_data();
     void startupFailure();
+    void displayOption_data();
+    void displayOption();
+    void startupFailureNamesTheDisplayOption();
     void platformNote();
 };
 
@@ -45,7 +48,7 @@ void tst_Platform::preferredPlatform()
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, session);
     QFETCH(QByteArray, expected);
-    QCOMPARE(PreferredPlatform({qpa, wayland, display, session}), expected);
+    QCOMPARE(PreferredPlatform({qpa, wayland, display, session, {}}), expected);
 }
 
 namespace {
@@ -104,9 +107,49 @@ void tst_Platform::startupFailure()
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, wayland);
     QFETCH(QString, said);
-    const QString line = StartupFailure(messages, NoPlugin, {qpa, wayland, display, {}});
+    const QString line = StartupFailure(messages, NoPlugin, {qpa, wayland, display, {}, {}});
     QCOMPARE(line, said);
     QVERIFY(!line.contains(u'\n'));
+}
+
+void tst_Platform::displayOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("display");
+
+    QTest::newRow("none") << QStringList{u"tavrin"_qs, u"--print"_qs} << QByteArray();
+    QTest::newRow("-display") << QStringList{u"tavrin"_qs, u"-display"_qs, u":9"_qs} << QByteArray(":9");
+    QTest::newRow("--display") << QStringList{u"tavrin"_qs, u"--display"_qs, u"host:1.0"_qs}
+                               << QByteArray("host:1.0");
+    QTest::newRow("the last of two") << QStringList{u"tavrin"_qs, u"-display"_qs, u":1"_qs, u"-display"_qs,
+                                                    u":2"_qs}
+                                     << QByteArray(":2");
+    QTest::newRow("without its value") << QStringList{u"tavrin"_qs, u"-display"_qs} << QByteArray();
+    QTest::newRow("-display=:1 is not the option")
+        << QStringList{u"tavrin"_qs, u"-display=:1"_qs} << QByteArray();
+}
+
+void tst_Platform::displayOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, display);
+    QCOMPARE(DisplayOption(arguments), display);
+}
+
+// A display named with -display is the one that could not be opened, whatever DISPLAY says.
+void tst_Platform::startupFailureNamesTheDisplayOption()
+{
+    const QStringList messages{
+        u"could not connect to display :9999"_qs,
+        u"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."_qs};
+    QCOMPARE(StartupFailure(messages, NoPlugin, {{}, {}, ":0", {}, ":9999"}),
+             QStringLiteral("cannot open the display :9999 (-display)"));
+    QCOMPARE(StartupFailure(messages, NoPlugin, {{}, {}, {}, {}, ":9999"}),
+             QStringLiteral("cannot open the display :9999 (-display)"));
+    // The Wayland platform does not read -display.
+    const QStringList wayland{u"Failed to create wl_display (No such file or directory)"_qs};
+    QCOMPARE(StartupFailure(wayland, NoPlugin, {"wayland", "wayland-9", {}, {}, ":9999"}),
+             QStringLiteral("cannot open a display (DISPLAY=unset, WAYLAND_DISPLAY=wayland-9)"));
 }
 
 void tst_Platform::platformNote()

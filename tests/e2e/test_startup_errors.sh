@@ -46,6 +46,11 @@ while [ -e "/tmp/.X11-unix/X$missing" ] || [ -e "/tmp/.X$missing-lock" ]; do
 done
 check_start_fails "a display that does not exist" "^tavrin: cannot open a display \\(DISPLAY=:$missing," \
     "DISPLAY=:$missing" -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+# Named with -display while DISPLAY names the running server: the line names what was given.
+TAVRIN_ARGS=(-display ":$missing")
+check_start_fails "-display naming a display that does not exist" "^tavrin: cannot open the display :$missing \\(-display\\)\$" \
+    -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+TAVRIN_ARGS=()
 check_start_fails "no Wayland compositor at WAYLAND_DISPLAY" '^tavrin: cannot open a display \(.*WAYLAND_DISPLAY=tavrin-none\)$' \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tavrin-none
 
