@@ -13,6 +13,8 @@
 #include <MainForm.h>
 #include <Resources.h>
 
+#include <QRegularExpression>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -56,6 +58,22 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (type == QtCriticalMsg) {
         platformMessages << message;
         otherErrors << message;
+        return;
+    }
+    if (defaultMessageHandler)
+        defaultMessageHandler(type, context, message);
+}
+
+// Once started, the toolkit's messages are its own, with one exception: when the X server goes away
+// it says so and ends the program, and that line is the program's last word to its user.
+void runningMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression connectionBroke(
+        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\))?"));
+    if (const QRegularExpressionMatch match = connectionBroke.match(message); match.hasMatch()) {
+        const QString error = match.captured(1);
+        std::fprintf(stderr, "tavrin: the connection to the X server broke%s: did the X server end?\n",
+                     error.isEmpty() ? "" : qPrintable(QStringLiteral(" (error %1)").arg(error)));
         return;
     }
     if (defaultMessageHandler)
@@ -171,7 +189,7 @@ int main(int argc, char *argv[])
     } catch (const std::system_error &error) {
         cannotStart((std::string("cannot start a thread: ") + error.what()).c_str());
     }
-    qInstallMessageHandler(defaultMessageHandler);
+    qInstallMessageHandler(runningMessageHandler);
     // Started after all: the platform's own chatter stays unsaid, other errors are said now.
     for (const QString &error : std::as_const(otherErrors))
         qCritical().noquote() << error;
