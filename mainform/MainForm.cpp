@@ -794,14 +794,21 @@ void TMainForm1::changeEvent(QEvent *event)
 // Drag and drop.
 
 // A drag's answer is found when it enters and kept until it leaves or drops: its moves and its drop
-// ask its source nothing again. Taking a colour leaves the dragged data where it was: the window
-// takes a drop only as a copy.
+// ask its source nothing again. A drag whose source died never left, and the toolkit gives the
+// next drag from another program as its moves, with the same data object: a drag from another
+// source is another drag. Taking a colour leaves the dragged data where it was: the window takes a
+// drop only as a copy.
 std::optional<ColourValue> TMainForm1::offeredColour(const QDropEvent *event)
 {
     if (!(event->possibleActions() & Qt::CopyAction))
         return std::nullopt;
-    if (!dragOffer || dragOffer->data != event->mimeData())
-        dragOffer = DragOffer{event->mimeData(), droppedColour(event->mimeData())};
+    const quint32 source = DragSourceWindow();
+    if (!dragOffer || dragOffer->data != event->mimeData() || dragOffer->source != source) {
+        dragOffer = DragOffer{event->mimeData(), source, droppedColour(event->mimeData())};
+        // A source that died while it was asked can no longer end its drag.
+        if (!dragOffer->colour && source != 0 && DragSourceWindow() == 0)
+            EndDragOfGoneSource(this, source);
+    }
     return dragOffer->colour;
 }
 

@@ -126,6 +126,7 @@ private:
     struct DragOffer
     {
         const QMimeData *data;
+        quint32 source;
         std::optional<ColourValue> colour;
     };
     std::optional<DragOffer> dragOffer;
