@@ -94,6 +94,31 @@ QString StartupFailure(const QStringList &messages, const QString &fatal,
     return QStringLiteral("cannot start: ") + reasons.join(QLatin1String(" "));
 }
 
+QString ConnectionLost(const QString &message, bool windowShown)
+{
+    static const QRegularExpression connectionBroke(
+        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\))?"));
+    const QRegularExpressionMatch match = connectionBroke.match(message);
+    if (!match.hasMatch())
+        return {};
+    // libxcb's reasons for closing a connection (xcb.h: XCB_CONN_ERROR and on).
+    QString reason;
+    switch (match.captured(1).toInt()) {
+    case 0:
+    case 1:
+        reason = QStringLiteral("did the X server end?");
+        break;
+    case 3:
+        reason = QStringLiteral("out of memory");
+        break;
+    default:
+        reason = QStringLiteral("error %1").arg(match.captured(1));
+        break;
+    }
+    return (windowShown ? QString() : QStringLiteral("cannot start: ")) +
+           QStringLiteral("the connection to the X server broke: ") + reason;
+}
+
 QString PlatformNote(const QString &platformName)
 {
     if (!platformName.startsWith(QLatin1String("wayland")))

@@ -36,6 +36,12 @@ PlatformEnvironment CurrentPlatformEnvironment();
 QString StartupFailure(const QStringList &messages, const QString &fatal,
                        const PlatformEnvironment &environment);
 
+// What the program says when its connection to the X server breaks, from the toolkit's message
+// about it ("The X11 connection broke (error N). ..."), with the reason that libxcb's error number
+// gives; empty for any other message. Before the main window was ever shown, that was the start
+// failing.
+QString ConnectionLost(const QString &message, bool windowShown);
+
 // The one note for a start as a native Wayland client, where the compositor decides whether a
 // window stays above the others; empty on any other platform.
 QString PlatformNote(const QString &platformName);

@@ -13,7 +13,7 @@
 #include <MainForm.h>
 #include <Resources.h>
 
-#include <QRegularExpression>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -64,21 +64,37 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         defaultMessageHandler(type, context, message);
 }
 
+// Whether the main window has been on the screen: until then, the start is not over for its user.
+bool mainWindowShown = false;
+
 // Once started, the toolkit's messages are its own, with one exception: when the X server goes away
 // it says so and ends the program, and that line is the program's last word to its user.
 void runningMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    static const QRegularExpression connectionBroke(
-        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\))?"));
-    if (const QRegularExpressionMatch match = connectionBroke.match(message); match.hasMatch()) {
-        const QString error = match.captured(1);
-        std::fprintf(stderr, "tavrin: the connection to the X server broke%s: did the X server end?\n",
-                     error.isEmpty() ? "" : qPrintable(QStringLiteral(" (error %1)").arg(error)));
+    if (const QString lost = ConnectionLost(message, mainWindowShown); !lost.isEmpty()) {
+        std::fprintf(stderr, "tavrin: %s\n", lost.toLocal8Bit().constData());
         return;
     }
     if (defaultMessageHandler)
         defaultMessageHandler(type, context, message);
 }
+
+// Notes the main window's first exposure.
+class ShownWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            mainWindowShown = true;
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
 
 [[noreturn]] void cannotStart(const char *reason)
 {
@@ -219,6 +235,9 @@ int main(int argc, char *argv[])
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
+        ShownWatch shownWatch;
+        if (QWindow *window = mainForm.windowHandle())
+            window->installEventFilter(&shownWatch);
         if (commandLine.pick) {
             // With --print the pick is all a script asks for: its end ends the program.
             mainForm.PickForScript = commandLine.print;

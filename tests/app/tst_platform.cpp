@@ -17,6 +17,8 @@ private Q_SLOTS:
     void displayOption_data();
     void displayOption();
     void startupFailureNamesTheDisplayOption();
+    void connectionLost_data();
+    void connectionLost();
     void platformNote();
 };
 
@@ -150,6 +152,35 @@ void tst_Platform::startupFailureNamesTheDisplayOption()
     const QStringList wayland{u"Failed to create wl_display (No such file or directory)"_qs};
     QCOMPARE(StartupFailure(wayland, NoPlugin, {"wayland", "wayland-9", {}, {}, ":9999"}),
              QStringLiteral("cannot open a display (DISPLAY=unset, WAYLAND_DISPLAY=wayland-9)"));
+}
+
+void tst_Platform::connectionLost_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("said");
+
+    const QString broke = QStringLiteral("The X11 connection broke (error %1). Did the X11 server die?");
+    QTest::newRow("the server ended")
+        << broke.arg(1) << true << "the connection to the X server broke: did the X server end?";
+    QTest::newRow("out of memory") << broke.arg(3) << true
+                                   << "the connection to the X server broke: out of memory";
+    QTest::newRow("out of memory before the window showed")
+        << broke.arg(3) << false << "cannot start: the connection to the X server broke: out of memory";
+    QTest::newRow("another reason") << broke.arg(5) << true
+                                    << "the connection to the X server broke: error 5";
+    QTest::newRow("no number") << QStringLiteral("The X11 connection broke") << true
+                               << "the connection to the X server broke: did the X server end?";
+    QTest::newRow("another message") << QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow)") << true
+                                     << QString();
+}
+
+void tst_Platform::connectionLost()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, shown);
+    QFETCH(QString, said);
+    QCOMPARE(ConnectionLost(message, shown), said);
 }
 
 void tst_Platform::platformNote()

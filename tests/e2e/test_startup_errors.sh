@@ -128,7 +128,7 @@ fi
 # ends), and a start that ends with an exit status, not by a signal, says why in one line, without
 # blaming the display. Some limits make the libraries fail before the program can say anything:
 # the dynamic loader (status 127), the toolkit's static initialisation before main (an uncaught
-# std::bad_alloc, so SIGABRT), a library thread that overflows its stack (SIGSEGV). Those end by
+# std::bad_alloc, so SIGABRT, named mangled when even the name cannot be demangled), a library thread that overflows its stack (SIGSEGV). Those end by
 # their signal like any crash and are named as such below; a crash while the program's own start
 # runs adds its one line saying so. Any other end by a signal fails. Running that close to the limit, the program may still run
 # out of memory once started; that is no longer its start, and is not judged here.
@@ -168,7 +168,7 @@ else
             crashed=$((crashed + 1))
             signal=$(signal_name $((EXIT_CODE - 128)))
             if [ "$own_lines" -eq 0 ] && [ "$signal" = ABRT ] &&
-                grep -q "terminate called after throwing an instance of 'std::bad_alloc'" "$TAVRIN_ERR"; then
+                grep -qE "terminate called after throwing an instance of '(std::bad_alloc|St9bad_alloc)'" "$TAVRIN_ERR"; then
                 echo "$megabytes MB: ended by SIGABRT: the toolkit's set-up before the program ran threw std::bad_alloc"
             elif [ "$own_lines" -eq 0 ] && [ "$signal" = SEGV ] && [ ! -s "$TAVRIN_ERR" ]; then
                 # The program's own crash line is written by a handler that runs on the crashing
