@@ -632,6 +632,12 @@ void TMainForm1::buildSwatchMenu()
 
 bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The toolkit tells the window itself when a drag enters it or leaves it, and its widgets when
+    // the drag crosses from one to another (the background, a text box): a drag that enters the
+    // window is another drag.
+    if (watched == windowHandle() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragLeave))
+        dragOffer.reset();
     if (watched == Panel2 && event->type() == QEvent::ContextMenu) {
         const auto *request = static_cast<QContextMenuEvent *>(event);
         // From the keyboard the menu opens on the swatch, from the mouse where it was clicked.
@@ -644,7 +650,9 @@ bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && pickWhenShown && windowHandle() == watched &&
         windowHandle()->isExposed()) {
         pickWhenShown = false;
-        windowHandle()->removeEventFilter(this);
+        // The window's drag events stay watched.
+        if (!watchingDrags)
+            windowHandle()->removeEventFilter(this);
         QMetaObject::invokeMethod(
             this, [this] { Dispatch([this] { PickFromScreen1Click(nullptr); }); }, Qt::QueuedConnection);
     }
@@ -761,6 +769,10 @@ void TMainForm1::switchLanguage(int language)
 void TMainForm1::showEvent(QShowEvent *event)
 {
     TForm::showEvent(event);
+    if (QWindow *native = windowHandle(); native && !watchingDrags) {
+        watchingDrags = true;
+        native->installEventFilter(this);
+    }
     if (centred || event->spontaneous())
         return;
     centred = true;
@@ -793,11 +805,11 @@ void TMainForm1::changeEvent(QEvent *event)
 
 // Drag and drop.
 
-// A drag's answer is found when it enters and kept until it leaves or drops: its moves and its drop
-// ask its source nothing again. A drag whose source died never left, and the toolkit gives the
-// next drag from another program as its moves, with the same data object: a drag from another
-// source is another drag. Taking a colour leaves the dragged data where it was: the window takes a
-// drop only as a copy.
+// A drag's answer is found when it enters the window and kept until it leaves the window or drops:
+// its moves, its crossings of the text boxes and its drop ask its source nothing again. A drag whose source
+// died never left, and the toolkit gives the next drag from another program as its moves, with the same data
+// object: a drag from another source is another drag. Taking a colour leaves the dragged data where it was:
+// the window takes a drop only as a copy.
 std::optional<ColourValue> TMainForm1::offeredColour(const QDropEvent *event)
 {
     if (!(event->possibleActions() & Qt::CopyAction))
@@ -814,19 +826,12 @@ std::optional<ColourValue> TMainForm1::offeredColour(const QDropEvent *event)
 
 void TMainForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    dragOffer.reset();
     answerDrag(event, offeredColour(event).has_value());
 }
 
 void TMainForm1::dragMoveEvent(QDragMoveEvent *event)
 {
     answerDrag(event, offeredColour(event).has_value());
-}
-
-void TMainForm1::dragLeaveEvent(QDragLeaveEvent *event)
-{
-    dragOffer.reset();
-    TForm::dragLeaveEvent(event);
 }
 
 void TMainForm1::dropEvent(QDropEvent *event)

@@ -117,12 +117,11 @@ protected:
     // the text boxes are the boxes' own.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
-    void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The answer to the drag over the window, found once when it entered.
+    // The answer to the drag over the window, found once when it entered the window.
     struct DragOffer
     {
         const QMimeData *data;
@@ -131,6 +130,8 @@ private:
     };
     std::optional<DragOffer> dragOffer;
     std::optional<ColourValue> offeredColour(const QDropEvent *event);
+    // Whether the window's own drag events are watched (from its first show on).
+    bool watchingDrags = false;
 
     void buildLayout();
     void buildMenu();

@@ -25,10 +25,13 @@ BACK_X=$((x + 190))
 BACK_Y=$((y + 150))
 
 # drag_from <mode> <moves> <action> <TYPE=VALUE...>: one drag from a source of its own onto the
-# background; waits for it to end and sets SOURCE_OUT (what it printed) and SOURCE_STATUS.
+# background (or along DRAG_XS, DRAG_YS); waits for it to end and sets SOURCE_OUT (what it
+# printed) and SOURCE_STATUS.
+DRAG_XS=
+DRAG_YS=
 drag_from() {
     SOURCE_OUT=$E2E_TMP/source-$RANDOM.out
-    "$SOURCE" "$MAIN_WIN" "$BACK_X" "$BACK_Y" "$@" >"$SOURCE_OUT" 2>&1 &
+    "$SOURCE" "$MAIN_WIN" "${DRAG_XS:-$BACK_X}" "${DRAG_YS:-$BACK_Y}" "$@" >"$SOURCE_OUT" 2>&1 &
     local pid=$!
     E2E_PIDS+=("$pid")
     wait_exit "$pid" 40 || fail "the drag source still runs after 40 s"
@@ -68,6 +71,17 @@ assert_eq "six moves: the colour asked for once" 1 "$(said "asked application/x-
 assert_eq "six moves: each answered as a copy" 6 "$(said "status accept copy")"
 assert_eq "the drop taken as a copy" 1 "$(said "finished accept copy")"
 assert_eq "the dropped colour is set" "$(fragment '#123456')" "$(colour_of)"
+
+# --- A drag that crosses the code box on its way: still one drag ----------------------------------------
+# The code box is at 92, 97 in the window, 57 by 21.
+DRAG_XS=$BACK_X,$((x + 120)),$BACK_X,$((x + 121)),$BACK_X
+DRAG_YS=$BACK_Y,$((y + 107)),$BACK_Y,$((y + 107)),$BACK_Y
+drag_from serve 5 copy "application/x-color=hex16:565634341212ffff"
+DRAG_XS=
+DRAG_YS=
+assert_eq "a colour dragged across the code box and back: asked for once" 1 "$(said "asked application/x-color")"
+assert_eq "across the code box and back: the drop taken" 1 "$(said "finished accept copy")"
+assert_eq "across the code box and back: the colour set" "$(fragment '#563412')" "$(colour_of)"
 
 # --- A source that would rather move: the window takes a copy ----------------------------------------
 drag_from serve 3 move "text/plain=text:#0A0B0C"

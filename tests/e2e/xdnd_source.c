@@ -5,7 +5,8 @@
 // drops. How it answers the target's requests for the data is its mode:
 //   xdnd_source WINDOW X Y MODE MOVES ACTION TYPE=VALUE...
 //   MODE    serve: sends the value asked for; stall: never answers; die: ends at the first request
-//   X Y     the position on the screen (root coordinates) that the positions name, X and X + 1
+//   X Y     the position on the screen (root coordinates) that the positions name, X and X + 1 in
+//           turn; or lists of positions, X1,X2,... and Y1,Y2,..., that the positions go through
 //   ACTION  copy, or move (a source that would rather move: it proposes a move and offers both)
 //   VALUE   text:TEXT (8-bit data) or hex16:HEX (the bytes in hexadecimal, sent as 16-bit data)
 // It prints, one line each, flushed: "asked TYPE" for each request for the data, "status accept
@@ -120,7 +121,19 @@ int main(int argc, char **argv)
         return 1;
     }
     const xcb_window_t target = (xcb_window_t)strtoul(argv[1], NULL, 0);
-    const int x = atoi(argv[2]), y = atoi(argv[3]);
+    int xs[MaxTypes], ys[MaxTypes], points = 0;
+    for (char *x = strtok(argv[2], ","); x && points < MaxTypes; x = strtok(NULL, ","))
+        xs[points++] = atoi(x);
+    int yPoints = 0;
+    for (char *y = strtok(argv[3], ","); y && yPoints < points; y = strtok(NULL, ","))
+        ys[yPoints++] = atoi(y);
+    if (points == 0 || yPoints != points)
+        return 1;
+    if (points == 1) {
+        xs[1] = xs[0] + 1;
+        ys[1] = ys[0];
+        points = 2;
+    }
     const char *mode = argv[4];
     const int moves = atoi(argv[5]);
     const int proposeMove = strcmp(argv[6], "move") == 0;
@@ -168,7 +181,8 @@ int main(int argc, char **argv)
         if (answered) {
             answered = 0;
             if (sent < moves) {
-                sendMessage(target, position, source, 0, ((uint32_t)(x + sent % 2) << 16) | (uint32_t)y,
+                sendMessage(target, position, source, 0,
+                            ((uint32_t)xs[sent % points] << 16) | (uint32_t)ys[sent % points],
                             XCB_CURRENT_TIME, proposed);
                 ++sent;
             } else if (!dropped) {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QtEndian>
 
 #include <algorithm>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void dropsFindTheirTarget_data();
     void dropsFindTheirTarget();
     void aRefusedDragLeavesNothingBehind();
+    void aDragAcrossATextBoxIsReadOnce_data();
+    void aDragAcrossATextBoxIsReadOnce();
 
 private:
     std::unique_ptr<TMainForm1> form;
@@ -204,7 +207,8 @@ Qt::DropAction proposedBy(Qt::DropActions actions)
 
 // The drag enters over the swatch, moves to the window's background and drops there; every step
 // gets the same answer, always a copy, and only a taken drop changes anything. Each of the drag's
-// types is read at most once, however often it moves.
+// types is read at most once, however often it moves. The events go to the window, as the platform
+// sends them, which hands them to its widgets.
 void tst_ColourDrop::drop()
 {
     QFETCH(Offer, offer);
@@ -222,7 +226,7 @@ void tst_ColourDrop::drop()
 
     QDragEnterEvent enter(swatch, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     enter.setDropAction(proposedBy(actions));
-    QApplication::sendEvent(form.get(), &enter);
+    QApplication::sendEvent(form->windowHandle(), &enter);
     QCOMPARE(enter.isAccepted(), take);
     if (take)
         QCOMPARE(enter.dropAction(), answer);
@@ -231,7 +235,7 @@ void tst_ColourDrop::drop()
         QDragMoveEvent move(background + QPoint(step, 0), actions, data.get(), Qt::LeftButton,
                             Qt::NoModifier);
         move.setDropAction(proposedBy(actions));
-        QApplication::sendEvent(form.get(), &move);
+        QApplication::sendEvent(form->windowHandle(), &move);
         QCOMPARE(move.isAccepted(), take);
         if (take)
             QCOMPARE(move.dropAction(), answer);
@@ -241,7 +245,7 @@ void tst_ColourDrop::drop()
 
     QDropEvent drop(background, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
     drop.setDropAction(proposedBy(actions));
-    QApplication::sendEvent(form.get(), &drop);
+    QApplication::sendEvent(form->windowHandle(), &drop);
     QCOMPARE(drop.isAccepted(), take);
     if (take)
         QCOMPARE(drop.dropAction(), answer);
@@ -303,17 +307,18 @@ void tst_ColourDrop::dropsFindTheirTarget()
 void tst_ColourDrop::aRefusedDragLeavesNothingBehind()
 {
     CountingMimeData data;
+    QWindow *window = form->windowHandle();
     const QPoint background(190, 150);
     const auto enterAndMove = [&] {
         QDragEnterEvent enter(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &enter);
+        QApplication::sendEvent(window, &enter);
         QDragMoveEvent move(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form.get(), &move);
+        QApplication::sendEvent(window, &move);
         return enter.isAccepted() && move.isAccepted();
     };
     const auto leave = [&] {
         QDragLeaveEvent leaving;
-        QApplication::sendEvent(form.get(), &leaving);
+        QApplication::sendEvent(window, &leaving);
     };
 
     data.setText(QStringLiteral("not a colour"));
@@ -331,9 +336,47 @@ void tst_ColourDrop::aRefusedDragLeavesNothingBehind()
     data.setText(QStringLiteral("#A0B0C0"));
     QVERIFY(enterAndMove());
     QDropEvent drop(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &drop);
+    QApplication::sendEvent(window, &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(form->EditHTML->Text(), QStringLiteral("#A0B0C0"));
+}
+
+// A drag on its way over the window crosses the text boxes, which the window's widgets hear as a
+// leave and an enter each time: the drag is the same, and its data is not read again.
+void tst_ColourDrop::aDragAcrossATextBoxIsReadOnce_data()
+{
+    QTest::addColumn<bool>("textToo"); // whether the drag offers text, which the boxes take
+
+    QTest::newRow("a colour, which the boxes refuse") << false;
+    QTest::newRow("a colour and its code, which the boxes take") << true;
+}
+
+void tst_ColourDrop::aDragAcrossATextBoxIsReadOnce()
+{
+    QFETCH(bool, textToo);
+    CountingMimeData data;
+    data.setColorData(QColor(0x10, 0x20, 0x30));
+    if (textToo)
+        data.setText(QStringLiteral("#102030"));
+    QWindow *window = form->windowHandle();
+    const QPoint background(190, 150);
+    const QPoint codeBox = form->EditHTML->mapTo(form.get(), form->EditHTML->rect().center());
+    const QPoint redBox = form->EditR->mapTo(form.get(), form->EditR->rect().center());
+    QCOMPARE(form->childAt(codeBox), form->EditHTML);
+
+    QDragEnterEvent enter(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    for (const QPoint &at : {codeBox, background, redBox, background}) {
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QCoreApplication::processEvents();
+    }
+    QDropEvent drop(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(form->EditHTML->Text(), QStringLiteral("#102030"));
+    QCOMPARE(data.Reads(QStringLiteral("application/x-color")), 1);
 }
 
 TAVRIN_TEST_MAIN(tst_ColourDrop)
