@@ -132,7 +132,9 @@ fi
 # their signal like any crash and are named as such below; a crash while the program's own start
 # runs adds its one line saying so. Any other end by a signal fails. Running that close to the limit, the program may still run
 # out of memory once started; that is no longer its start, and is not judged here.
-if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+# Read from a process substitution: grep -q stops at the first match, and under pipefail the
+# loader's broken pipe would make a sanitizer build look like any other.
+if grep -q 'libasan\.so' < <(ldd "$TAVRIN"); then
     echo "skipped: memory limits in a sanitizer build, which reserves far more address space"
 else
     main_visible() { [ -n "$(find_window Tavrin)" ] && is_viewable "$(find_window Tavrin)"; }
