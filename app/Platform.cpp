@@ -17,8 +17,22 @@ QByteArray PreferredPlatform(const PlatformEnvironment &environment)
 
 PlatformEnvironment CurrentPlatformEnvironment()
 {
-    return {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"),
-            qgetenv("XDG_SESSION_TYPE")};
+    return {qgetenv("QT_QPA_PLATFORM"),
+            qgetenv("WAYLAND_DISPLAY"),
+            qgetenv("DISPLAY"),
+            qgetenv("XDG_SESSION_TYPE"),
+            {}};
+}
+
+QByteArray DisplayOption(const QStringList &arguments)
+{
+    QByteArray display;
+    // The program's name comes first.
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("-display") || arguments[i] == QLatin1String("--display"))
+            display = arguments[++i].toLocal8Bit();
+    }
+    return display;
 }
 
 namespace {
@@ -59,8 +73,11 @@ QString StartupFailure(const QStringList &messages, const QString &fatal,
     }
 
     for (const QString &message : messages) {
-        if (message.startsWith(QLatin1String("could not connect to display")) ||
-            message.startsWith(QLatin1String("Failed to create wl_display")))
+        const bool x11 = message.startsWith(QLatin1String("could not connect to display"));
+        if (x11 && !environment.displayOption.isEmpty())
+            return QStringLiteral("cannot open the display %1 (-display)")
+                .arg(QString::fromLocal8Bit(environment.displayOption));
+        if (x11 || message.startsWith(QLatin1String("Failed to create wl_display")))
             return QStringLiteral("cannot open a display (DISPLAY=%1, WAYLAND_DISPLAY=%2)")
                 .arg(shownVariable(environment.x11Display), shownVariable(environment.waylandDisplay));
     }
@@ -75,6 +92,31 @@ QString StartupFailure(const QStringList &messages, const QString &fatal,
     reasons << fatalLine;
     reasons.removeAll(QString());
     return QStringLiteral("cannot start: ") + reasons.join(QLatin1String(" "));
+}
+
+QString ConnectionLost(const QString &message, bool windowShown)
+{
+    static const QRegularExpression connectionBroke(
+        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\))?"));
+    const QRegularExpressionMatch match = connectionBroke.match(message);
+    if (!match.hasMatch())
+        return {};
+    // libxcb's reasons for closing a connection (xcb.h: XCB_CONN_ERROR and on).
+    QString reason;
+    switch (match.captured(1).toInt()) {
+    case 0:
+    case 1:
+        reason = QStringLiteral("did the X server end?");
+        break;
+    case 3:
+        reason = QStringLiteral("out of memory");
+        break;
+    default:
+        reason = QStringLiteral("error %1").arg(match.captured(1));
+        break;
+    }
+    return (windowShown ? QString() : QStringLiteral("cannot start: ")) +
+           QStringLiteral("the connection to the X server broke: ") + reason;
 }
 
 QString PlatformNote(const QString &platformName)

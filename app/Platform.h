@@ -15,7 +15,12 @@ struct PlatformEnvironment
     QByteArray waylandDisplay; // WAYLAND_DISPLAY
     QByteArray x11Display;     // DISPLAY
     QByteArray xdgSessionType; // XDG_SESSION_TYPE
+    QByteArray displayOption;  // the X display named on the command line (-display), if one was
 };
+
+// The X display that the command line names for the toolkit (-display or --display, the value the
+// next argument; the last one counts, as for the toolkit), or an empty text.
+QByteArray DisplayOption(const QStringList &arguments);
 
 // The platform to ask for, or an empty text to leave the choice to the toolkit.
 QByteArray PreferredPlatform(const PlatformEnvironment &environment);
@@ -25,10 +30,17 @@ PlatformEnvironment CurrentPlatformEnvironment();
 
 // Why the toolkit could not start, as one line for the user, from the messages it gave while it
 // connected to the windowing system and from its final fatal message. "cannot open a display" only
-// when there was no display to connect to; a missing Wayland platform plugin names the package
-// that brings it; anything else passes the toolkit's own reason on.
+// when there was no display to connect to, naming the one asked for (-display when given, else
+// DISPLAY); a missing Wayland platform plugin names the package that brings it; anything else
+// passes the toolkit's own reason on.
 QString StartupFailure(const QStringList &messages, const QString &fatal,
                        const PlatformEnvironment &environment);
+
+// What the program says when its connection to the X server breaks, from the toolkit's message
+// about it ("The X11 connection broke (error N). ..."), with the reason that libxcb's error number
+// gives; empty for any other message. Before the main window was ever shown, that was the start
+// failing.
+QString ConnectionLost(const QString &message, bool windowShown);
 
 // The one note for a start as a native Wayland client, where the compositor decides whether a
 // window stays above the others; empty on any other platform.

@@ -13,6 +13,8 @@
 #include <MainForm.h>
 #include <Resources.h>
 
+#include <QWindow>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -33,6 +35,8 @@ QtMessageHandler defaultMessageHandler = nullptr;
 // and the other errors it reported meanwhile.
 QStringList platformMessages;
 QStringList otherErrors;
+// The X display named on the command line, for the line that says it cannot be opened.
+QByteArray displayOption;
 
 // While the application object connects to the windowing system, the toolkit's messages about it
 // are kept back; if it cannot start, the program says why in one line and ends with status 1,
@@ -40,7 +44,9 @@ QStringList otherErrors;
 void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        const QString reason = StartupFailure(platformMessages, message, CurrentPlatformEnvironment());
+        PlatformEnvironment environment = CurrentPlatformEnvironment();
+        environment.displayOption = displayOption;
+        const QString reason = StartupFailure(platformMessages, message, environment);
         std::fprintf(stderr, "tavrin: %s\n", reason.toLocal8Bit().constData());
         std::_Exit(1);
     }
@@ -57,6 +63,38 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
     if (defaultMessageHandler)
         defaultMessageHandler(type, context, message);
 }
+
+// Whether the main window has been on the screen: until then, the start is not over for its user.
+bool mainWindowShown = false;
+
+// Once started, the toolkit's messages are its own, with one exception: when the X server goes away
+// it says so and ends the program, and that line is the program's last word to its user.
+void runningMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (const QString lost = ConnectionLost(message, mainWindowShown); !lost.isEmpty()) {
+        std::fprintf(stderr, "tavrin: %s\n", lost.toLocal8Bit().constData());
+        return;
+    }
+    if (defaultMessageHandler)
+        defaultMessageHandler(type, context, message);
+}
+
+// Notes the main window's first exposure.
+class ShownWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            mainWindowShown = true;
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
 
 [[noreturn]] void cannotStart(const char *reason)
 {
@@ -129,10 +167,11 @@ int main(int argc, char *argv[])
     ::sigaction(SIGPIPE, nullptr, &callersBrokenPipeAction);
     // The command line is read before anything connects to a display: --help and --version answer
     // without one, in the language the program would start in, and a bad argument opens no window.
-    const CommandLine commandLine =
-        ParseCommandLine(ArgumentsOf(argc, argv),
-                         IsFinnishLanguageId(SystemDefaultLanguageId()) ? LanguageFinnish : LanguageEnglish,
-                         QStringLiteral(TAVRIN_VERSION));
+    const QStringList arguments = ArgumentsOf(argc, argv);
+    displayOption = DisplayOption(arguments);
+    const CommandLine commandLine = ParseCommandLine(
+        arguments, IsFinnishLanguageId(SystemDefaultLanguageId()) ? LanguageFinnish : LanguageEnglish,
+        QStringLiteral(TAVRIN_VERSION));
     switch (commandLine.action) {
     case CommandLine::Run:
         break;
@@ -166,7 +205,7 @@ int main(int argc, char *argv[])
     } catch (const std::system_error &error) {
         cannotStart((std::string("cannot start a thread: ") + error.what()).c_str());
     }
-    qInstallMessageHandler(defaultMessageHandler);
+    qInstallMessageHandler(runningMessageHandler);
     // Started after all: the platform's own chatter stays unsaid, other errors are said now.
     for (const QString &error : std::as_const(otherErrors))
         qCritical().noquote() << error;
@@ -196,6 +235,9 @@ int main(int argc, char *argv[])
         THelpForm1 helpForm;
         HelpForm1 = &helpForm;
         mainForm.show();
+        ShownWatch shownWatch;
+        if (QWindow *window = mainForm.windowHandle())
+            window->installEventFilter(&shownWatch);
         if (commandLine.pick) {
             // With --print the pick is all a script asks for: its end ends the program.
             mainForm.PickForScript = commandLine.print;

@@ -17,8 +17,13 @@ int channelToComponent(quint16 channel)
 
 QByteArray XColorFromColour(ColourValue value)
 {
-    const quint16 channels[4] = {quint16(RedOf(value) * 257), quint16(GreenOf(value) * 257),
-                                 quint16(BlueOf(value) * 257), quint16(0xFFFF)};
+    return XColorFromChannels(quint16(RedOf(value) * 257), quint16(GreenOf(value) * 257),
+                              quint16(BlueOf(value) * 257), quint16(0xFFFF));
+}
+
+QByteArray XColorFromChannels(quint16 red, quint16 green, quint16 blue, quint16 opacity)
+{
+    const quint16 channels[4] = {red, green, blue, opacity};
     QByteArray bytes(XColorSize, '\0');
     for (int i = 0; i < 4; ++i)
         qToUnaligned(channels[i], bytes.data() + i * sizeof(quint16));

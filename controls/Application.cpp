@@ -86,6 +86,14 @@ void TApplication::QuitOnTerminationSignals()
     // A second signal before the first is answered (the program stuck before its event loop runs,
     // say) ends the program at once.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // A signal that the caller ignores stays ignored, as nohup and a shell's background jobs
+        // expect: the program started under them lives through a hangup or a Ctrl+C meant for
+        // others.
+        struct sigaction callers = {};
+        if (::sigaction(signal, nullptr, &callers) == 0 && !(callers.sa_flags & SA_SIGINFO) &&
+            callers.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }

@@ -26,6 +26,7 @@ public:
 
     // SIGTERM, SIGINT and SIGHUP end the event loop as closing the main window does, so that the
     // program leaves through its normal return (and hands the clipboard over) instead of dying.
+    // Those of them that the program was started with ignored stay ignored.
     void QuitOnTerminationSignals();
     // Whether the event loop ended on such a signal rather than on the main window's closing.
     bool EndedBySignal() const { return endingSignal != 0; }

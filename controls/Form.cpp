@@ -347,3 +347,33 @@ bool TForm::acceleratorAlone(QChar letter)
     }
     return false;
 }
+
+quint32 DragSourceWindow()
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return 0;
+    static const xcb_atom_t selection = internAtom(connection, "XdndSelection");
+    xcb_get_selection_owner_reply_t *reply =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const quint32 owner = reply ? reply->owner : 0;
+    std::free(reply);
+    return owner;
+}
+
+void EndDragOfGoneSource(QWidget *window, quint32 source)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->windowHandle())
+        return;
+    static const xcb_atom_t leave = internAtom(connection, "XdndLeave");
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(window->window()->winId());
+    event.type = leave;
+    event.data.data32[0] = source;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}

@@ -90,3 +90,16 @@ private:
     bool showHeld = false;
     QTimer withdrawalTimeout;
 };
+
+// The window that offers the drag now over one of the program's windows: on X11 the owner of the
+// drag's selection (XdndSelection), as the X server tells, without asking the dragging program
+// anything; 0 for none, and on other platforms. Tells one drag from the next where the toolkit
+// gives both the same data object, and leaves a drag whose source died without ending it to be
+// taken for the next one's.
+quint32 DragSourceWindow();
+
+// Ends the drag over the window whose source went away without ending it (a program that died
+// while it was asked for the data), as its source would have ended it: with the protocol's leave
+// (XdndLeave) to the window, from that source. The toolkit otherwise keeps the dead drag open, and
+// takes the next drag from another program for its moves and refuses it. X11 only.
+void EndDragOfGoneSource(QWidget *window, quint32 source);

@@ -48,39 +48,58 @@ QColor normalTextColour(const QWidget *widget)
 
 const QColor InvalidCodeColour(255, 0, 0);
 
-// The colour that dropped data brings, when it brings one the window takes.
+// The stored value of a type of drag data, as the data itself holds it: QMimeData::colorData reads
+// bytes that Qt did not take for a colour as a colour's name, which the window refuses.
+// (retrieveData is QMimeData's own hook for what its readers ask; this calls it for one type.)
+QVariant storedValue(const QMimeData *data, const QString &format, QMetaType type)
+{
+    struct Reader : QMimeData
+    {
+        using QMimeData::retrieveData;
+    };
+    const auto retrieve = &Reader::retrieveData;
+    return (data->*retrieve)(format, type);
+}
+
+// The colour of an application/x-color value: eight bytes by ColourFromXColor's rule. Qt hands them
+// over as a colour, with their 16-bit channels, when they came from another program (it takes only
+// eight bytes for one) or from a colour set as such; any other value is refused.
+std::optional<ColourValue> colourOfXColor(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<QColor>()) {
+        const QColor colour = value.value<QColor>();
+        if (!colour.isValid())
+            return std::nullopt;
+        const QRgba64 channels = colour.rgba64();
+        return ColourFromXColor(
+            XColorFromChannels(channels.red(), channels.green(), channels.blue(), channels.alpha()));
+    }
+    if (value.metaType() == QMetaType::fromType<QByteArray>())
+        return ColourFromXColor(value.toByteArray());
+    return std::nullopt;
+}
+
+// The colour that dropped data brings, when it brings one the window takes. The types that a drag
+// offers are known without asking its source; each type is read once at most. A drag from another
+// program is read from that program, which costs the toolkit's clipboard time-out when it does not
+// answer: a colour value that brings nothing at all is such a source's, and its text is not asked
+// for as well.
 std::optional<ColourValue> droppedColour(const QMimeData *data)
 {
     if (!data)
         return std::nullopt;
-    if (data->hasFormat(XColorMimeType)) {
-        const QByteArray bytes = data->data(XColorMimeType);
-        if (const std::optional<ColourValue> colour = ColourFromXColor(bytes))
+    const QStringList formats = data->formats();
+    if (formats.contains(XColorMimeType)) {
+        const QVariant value = storedValue(data, XColorMimeType, QMetaType::fromType<QColor>());
+        if (const std::optional<ColourValue> colour = colourOfXColor(value))
             return colour;
-        // Qt itself turns these eight bytes from another program into a colour, and a drag within
-        // the program carries the colour as such: either reads as bytes as the colour's name
-        // (#rrggbb, or #aarrggbb when translucent). Bytes of any other length come as they were
-        // sent, and a colour name among them is refused.
-        const QVariant colour = data->colorData();
-        if (colour.metaType() == QMetaType::fromType<QColor>()) {
-            const QColor c = colour.value<QColor>();
-            const QColor::NameFormat format = c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb;
-            if (c.isValid() && bytes == c.name(format).toLatin1())
-                return PackColour(c.red(), c.green(), c.blue());
-        }
+        if (!value.isValid() ||
+            (value.metaType() == QMetaType::fromType<QByteArray>() && value.toByteArray().isEmpty()))
+            return std::nullopt;
     }
-    if (data->hasText())
+    if (formats.contains(QLatin1String("text/plain")))
         return ColourFromDroppedText(data->text());
     return std::nullopt;
-}
-
-// The colour a drag offers the window. Taking a colour leaves the dragged data where it was: the
-// window takes a drop only as a copy.
-std::optional<ColourValue> offeredColour(const QDropEvent *event)
-{
-    if (!(event->possibleActions() & Qt::CopyAction))
-        return std::nullopt;
-    return droppedColour(event->mimeData());
 }
 
 // Accepts the drag as a copy, or refuses it (the pointer shows that nothing can be dropped).
@@ -613,6 +632,12 @@ void TMainForm1::buildSwatchMenu()
 
 bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // The toolkit tells the window itself when a drag enters it or leaves it, and its widgets when
+    // the drag crosses from one to another (the background, a text box): a drag that enters the
+    // window is another drag.
+    if (watched == windowHandle() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragLeave))
+        dragOffer.reset();
     if (watched == Panel2 && event->type() == QEvent::ContextMenu) {
         const auto *request = static_cast<QContextMenuEvent *>(event);
         // From the keyboard the menu opens on the swatch, from the mouse where it was clicked.
@@ -625,7 +650,9 @@ bool TMainForm1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && pickWhenShown && windowHandle() == watched &&
         windowHandle()->isExposed()) {
         pickWhenShown = false;
-        windowHandle()->removeEventFilter(this);
+        // The window's drag events stay watched.
+        if (!watchingDrags)
+            windowHandle()->removeEventFilter(this);
         QMetaObject::invokeMethod(
             this, [this] { Dispatch([this] { PickFromScreen1Click(nullptr); }); }, Qt::QueuedConnection);
     }
@@ -743,6 +770,10 @@ void TMainForm1::switchLanguage(int language)
 void TMainForm1::showEvent(QShowEvent *event)
 {
     TForm::showEvent(event);
+    if (QWindow *native = windowHandle(); native && !watchingDrags) {
+        watchingDrags = true;
+        native->installEventFilter(this);
+    }
     if (centred || event->spontaneous())
         return;
     centred = true;
@@ -775,6 +806,25 @@ void TMainForm1::changeEvent(QEvent *event)
 
 // Drag and drop.
 
+// A drag's answer is found when it enters the window and kept until it leaves the window or drops:
+// its moves, its crossings of the text boxes and its drop ask its source nothing again. A drag whose source
+// died never left, and the toolkit gives the next drag from another program as its moves, with the same data
+// object: a drag from another source is another drag. Taking a colour leaves the dragged data where it was:
+// the window takes a drop only as a copy.
+std::optional<ColourValue> TMainForm1::offeredColour(const QDropEvent *event)
+{
+    if (!(event->possibleActions() & Qt::CopyAction))
+        return std::nullopt;
+    const quint32 source = DragSourceWindow();
+    if (!dragOffer || dragOffer->data != event->mimeData() || dragOffer->source != source) {
+        dragOffer = DragOffer{event->mimeData(), source, droppedColour(event->mimeData())};
+        // A source that died while it was asked can no longer end its drag.
+        if (!dragOffer->colour && source != 0 && DragSourceWindow() == 0)
+            EndDragOfGoneSource(this, source);
+    }
+    return dragOffer->colour;
+}
+
 void TMainForm1::dragEnterEvent(QDragEnterEvent *event)
 {
     answerDrag(event, offeredColour(event).has_value());
@@ -788,6 +838,7 @@ void TMainForm1::dragMoveEvent(QDragMoveEvent *event)
 void TMainForm1::dropEvent(QDropEvent *event)
 {
     const std::optional<ColourValue> colour = offeredColour(event);
+    dragOffer.reset();
     answerDrag(event, colour.has_value());
     if (colour)
         SetColour(RedOf(*colour), GreenOf(*colour), BlueOf(*colour));

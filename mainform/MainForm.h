@@ -17,6 +17,7 @@
 #include <QMenu>
 
 #include <cstdint>
+#include <optional>
 
 class TMainForm1 : public TForm
 {
@@ -120,6 +121,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The answer to the drag over the window, found once when it entered the window.
+    struct DragOffer
+    {
+        const QMimeData *data;
+        quint32 source;
+        std::optional<ColourValue> colour;
+    };
+    std::optional<DragOffer> dragOffer;
+    std::optional<ColourValue> offeredColour(const QDropEvent *event);
+    // Whether the window's own drag events are watched (from its first show on).
+    bool watchingDrags = false;
+
     void buildLayout();
     void buildMenu();
     void buildSwatchMenu();

@@ -14,6 +14,11 @@ private Q_SLOTS:
     void preferredPlatform();
     void startupFailure_data();
     void startupFailure();
+    void displayOption_data();
+    void displayOption();
+    void startupFailureNamesTheDisplayOption();
+    void connectionLost_data();
+    void connectionLost();
     void platformNote();
 };
 
@@ -45,7 +50,7 @@ void tst_Platform::preferredPlatform()
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, session);
     QFETCH(QByteArray, expected);
-    QCOMPARE(PreferredPlatform({qpa, wayland, display, session}), expected);
+    QCOMPARE(PreferredPlatform({qpa, wayland, display, session, {}}), expected);
 }
 
 namespace {
@@ -104,9 +109,78 @@ void tst_Platform::startupFailure()
     QFETCH(QByteArray, display);
     QFETCH(QByteArray, wayland);
     QFETCH(QString, said);
-    const QString line = StartupFailure(messages, NoPlugin, {qpa, wayland, display, {}});
+    const QString line = StartupFailure(messages, NoPlugin, {qpa, wayland, display, {}, {}});
     QCOMPARE(line, said);
     QVERIFY(!line.contains(u'\n'));
+}
+
+void tst_Platform::displayOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("display");
+
+    QTest::newRow("none") << QStringList{u"tavrin"_qs, u"--print"_qs} << QByteArray();
+    QTest::newRow("-display") << QStringList{u"tavrin"_qs, u"-display"_qs, u":9"_qs} << QByteArray(":9");
+    QTest::newRow("--display") << QStringList{u"tavrin"_qs, u"--display"_qs, u"host:1.0"_qs}
+                               << QByteArray("host:1.0");
+    QTest::newRow("the last of two") << QStringList{u"tavrin"_qs, u"-display"_qs, u":1"_qs, u"-display"_qs,
+                                                    u":2"_qs}
+                                     << QByteArray(":2");
+    QTest::newRow("without its value") << QStringList{u"tavrin"_qs, u"-display"_qs} << QByteArray();
+    QTest::newRow("-display=:1 is not the option")
+        << QStringList{u"tavrin"_qs, u"-display=:1"_qs} << QByteArray();
+}
+
+void tst_Platform::displayOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, display);
+    QCOMPARE(DisplayOption(arguments), display);
+}
+
+// A display named with -display is the one that could not be opened, whatever DISPLAY says.
+void tst_Platform::startupFailureNamesTheDisplayOption()
+{
+    const QStringList messages{
+        u"could not connect to display :9999"_qs,
+        u"Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."_qs};
+    QCOMPARE(StartupFailure(messages, NoPlugin, {{}, {}, ":0", {}, ":9999"}),
+             QStringLiteral("cannot open the display :9999 (-display)"));
+    QCOMPARE(StartupFailure(messages, NoPlugin, {{}, {}, {}, {}, ":9999"}),
+             QStringLiteral("cannot open the display :9999 (-display)"));
+    // The Wayland platform does not read -display.
+    const QStringList wayland{u"Failed to create wl_display (No such file or directory)"_qs};
+    QCOMPARE(StartupFailure(wayland, NoPlugin, {"wayland", "wayland-9", {}, {}, ":9999"}),
+             QStringLiteral("cannot open a display (DISPLAY=unset, WAYLAND_DISPLAY=wayland-9)"));
+}
+
+void tst_Platform::connectionLost_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("said");
+
+    const QString broke = QStringLiteral("The X11 connection broke (error %1). Did the X11 server die?");
+    QTest::newRow("the server ended")
+        << broke.arg(1) << true << "the connection to the X server broke: did the X server end?";
+    QTest::newRow("out of memory") << broke.arg(3) << true
+                                   << "the connection to the X server broke: out of memory";
+    QTest::newRow("out of memory before the window showed")
+        << broke.arg(3) << false << "cannot start: the connection to the X server broke: out of memory";
+    QTest::newRow("another reason") << broke.arg(5) << true
+                                    << "the connection to the X server broke: error 5";
+    QTest::newRow("no number") << QStringLiteral("The X11 connection broke") << true
+                               << "the connection to the X server broke: did the X server end?";
+    QTest::newRow("another message") << QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow)") << true
+                                     << QString();
+}
+
+void tst_Platform::connectionLost()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, shown);
+    QFETCH(QString, said);
+    QCOMPARE(ConnectionLost(message, shown), said);
 }
 
 void tst_Platform::platformNote()

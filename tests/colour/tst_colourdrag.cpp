@@ -60,6 +60,8 @@ void tst_ColourDrag::xColorFromColour()
     QFETCH(quint32, colour);
     QFETCH(QByteArray, bytes);
     QCOMPARE(XColorFromColour(colour), bytes);
+    QCOMPARE(XColorFromChannels(RedOf(colour) * 257, GreenOf(colour) * 257, BlueOf(colour) * 257, 0xFFFF),
+             bytes);
 }
 
 void tst_ColourDrag::colourFromXColor_data()
@@ -93,6 +95,14 @@ void tst_ColourDrag::colourFromXColor_data()
     QTest::newRow("sixteen bytes") << channels(0xFFFF, 0, 0, 0xFFFF).repeated(2) << none;
     QTest::newRow("a code as text") << QByteArray("#FF0000") << none;
     QTest::newRow("a colour name") << QByteArray("red") << none;
+    QTest::newRow("a code with opacity as text") << QByteArray("#ff123456") << none;
+    // Eight bytes are four channels, whatever they spell: "#1" "23" "45" "6\0" in the machine's order
+    // (on a little-endian machine #313335).
+    const auto nearest = [](const char *pair) {
+        return (qFromUnaligned<quint16>(pair) * 255 + 32767) / 65535;
+    };
+    QTest::newRow("a code and a NUL: eight bytes")
+        << QByteArray("#123456", 8) << colour(nearest("#1"), nearest("23"), nearest("45"));
 }
 
 void tst_ColourDrag::colourFromXColor()

@@ -190,6 +190,58 @@ for entry in "TERM 15" "INT 2" "HUP 1"; do
     assert_eq "--print, SIG$name: nothing printed" "" "$(cat "$TAVRIN_OUT")"
 done
 
+# The same seen by a caller that reads the wait status itself: ended by the signal (WIFSIGNALED,
+# WTERMSIG), not by an exit with the status 128 + N. A signal that the caller ignores (nohup, a
+# shell's background job under `trap '' INT`) stays ignored: the program goes on, and ends as
+# closed.
+# start_under_parent <ignored signals>: starts the program under signal_parent.py; sets
+# PARENT_PID (a child of this shell), PARENT_STATUS, TAVRIN_PID (the program) and MAIN_WIN.
+start_under_parent() {
+    PARENT_STATUS=$E2E_TMP/parent-$RANDOM
+    TAVRIN_LAUNCHER=(/usr/bin/python3 "$(dirname "$0")/signal_parent.py" "$PARENT_STATUS" "$1" --)
+    start_tavrin
+    TAVRIN_LAUNCHER=()
+    PARENT_PID=$TAVRIN_PID
+    wait_until 10 test -s "$PARENT_STATUS.pid" || fatal "the signal parent did not start the program"
+    TAVRIN_PID=$(cat "$PARENT_STATUS.pid")
+    MAIN_WIN=$(wait_window Tavrin 10) || fatal "the main window did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    activate "$MAIN_WIN"
+}
+# The signals a process ignores, from /proc: a mask with bit N-1 for signal N.
+ignores_signal() { (((0x$(sed -n 's/^SigIgn:[[:space:]]*//p' "/proc/$1/status") >> ($2 - 1)) & 1)); }
+
+TAVRIN_ARGS=(--print)
+for entry in "TERM 15" "INT 2" "HUP 1"; do
+    read -r name number <<<"$entry"
+    start_under_parent -
+    kill "-$name" "$TAVRIN_PID"
+    wait_exit "$PARENT_PID" 10
+    assert_eq "--print, SIG$name, seen by the caller: ended by SIG$name itself" "signal $number" \
+        "$(cat "$PARENT_STATUS" 2>/dev/null)"
+    assert_eq "--print, SIG$name, seen by the caller: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+
+    start_under_parent "$name"
+    assert_true "SIG$name ignored by the caller: still ignored by the running program" \
+        ignores_signal "$TAVRIN_PID" "$number"
+    kill "-$name" "$TAVRIN_PID"
+    key Escape
+    wait_exit "$PARENT_PID" 10
+    assert_eq "SIG$name ignored by the caller: the program went on and ended as closed" "exit 0" \
+        "$(cat "$PARENT_STATUS" 2>/dev/null)"
+    assert_eq "SIG$name ignored by the caller: the code printed at the end" "#808080" "$(cat "$TAVRIN_OUT")"
+done
+
+# nohup itself, with a hangup while the program runs.
+TAVRIN_LAUNCHER=(nohup)
+start_main
+TAVRIN_LAUNCHER=()
+kill -HUP "$TAVRIN_PID"
+key Escape
+wait_exit "$TAVRIN_PID" 10
+assert_eq "under nohup, a hangup while it runs: the program goes on, and Esc ends it with status 0" 0 "$EXIT_CODE"
+assert_eq "under nohup: the code printed at the end" "#808080" "$(cat "$TAVRIN_OUT")"
+TAVRIN_ARGS=()
+
 # --- A code that cannot be written is said, with a status ------------------------------------------
 TAVRIN_ARGS=(--print)
 TAVRIN_STDOUT=/dev/full

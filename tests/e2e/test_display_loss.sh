@@ -20,6 +20,8 @@ lose_display() {
     if wait_exit "$TAVRIN_PID" 5; then
         pass "$what: the program ends within 5 s ($(($(now_ms) - start)) ms, exit code $EXIT_CODE)"
         assert_true "$what: it ends by itself, not by a signal" [ "$EXIT_CODE" -lt 128 ]
+        assert_eq "$what: it says so in one line of its own" \
+            "tavrin: the connection to the X server broke: did the X server end?" "$(cat "$TAVRIN_ERR")"
     else
         fail "$what: the program still runs 5 s after its X server was killed"
         stop_tavrin

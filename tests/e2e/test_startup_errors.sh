@@ -46,6 +46,11 @@ while [ -e "/tmp/.X11-unix/X$missing" ] || [ -e "/tmp/.X$missing-lock" ]; do
 done
 check_start_fails "a display that does not exist" "^tavrin: cannot open a display \\(DISPLAY=:$missing," \
     "DISPLAY=:$missing" -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+# Named with -display while DISPLAY names the running server: the line names what was given.
+TAVRIN_ARGS=(-display ":$missing")
+check_start_fails "-display naming a display that does not exist" "^tavrin: cannot open the display :$missing \\(-display\\)\$" \
+    -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+TAVRIN_ARGS=()
 check_start_fails "no Wayland compositor at WAYLAND_DISPLAY" '^tavrin: cannot open a display \(.*WAYLAND_DISPLAY=tavrin-none\)$' \
     QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tavrin-none
 
@@ -123,11 +128,13 @@ fi
 # ends), and a start that ends with an exit status, not by a signal, says why in one line, without
 # blaming the display. Some limits make the libraries fail before the program can say anything:
 # the dynamic loader (status 127), the toolkit's static initialisation before main (an uncaught
-# std::bad_alloc, so SIGABRT), a library thread that overflows its stack (SIGSEGV). Those end by
+# std::bad_alloc, so SIGABRT, named mangled when even the name cannot be demangled), a library thread that overflows its stack (SIGSEGV). Those end by
 # their signal like any crash and are named as such below; a crash while the program's own start
 # runs adds its one line saying so. Any other end by a signal fails. Running that close to the limit, the program may still run
 # out of memory once started; that is no longer its start, and is not judged here.
-if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+# Read from a process substitution: grep -q stops at the first match, and under pipefail the
+# loader's broken pipe would make a sanitizer build look like any other.
+if grep -q 'libasan\.so' < <(ldd "$TAVRIN"); then
     echo "skipped: memory limits in a sanitizer build, which reserves far more address space"
 else
     main_visible() { [ -n "$(find_window Tavrin)" ] && is_viewable "$(find_window Tavrin)"; }
@@ -163,7 +170,7 @@ else
             crashed=$((crashed + 1))
             signal=$(signal_name $((EXIT_CODE - 128)))
             if [ "$own_lines" -eq 0 ] && [ "$signal" = ABRT ] &&
-                grep -q "terminate called after throwing an instance of 'std::bad_alloc'" "$TAVRIN_ERR"; then
+                grep -qE "terminate called after throwing an instance of '(std::bad_alloc|St9bad_alloc)'" "$TAVRIN_ERR"; then
                 echo "$megabytes MB: ended by SIGABRT: the toolkit's set-up before the program ran threw std::bad_alloc"
             elif [ "$own_lines" -eq 0 ] && [ "$signal" = SEGV ] && [ ! -s "$TAVRIN_ERR" ]; then
                 # The program's own crash line is written by a handler that runs on the crashing

@@ -10,10 +10,13 @@
 
 #include <QAccessible>
 #include <QDropEvent>
+#include <QHash>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,9 +41,34 @@ struct Offer
     bool image = false;   // setImageData
 };
 
-std::unique_ptr<QMimeData> mimeFor(const Offer &offer)
+// Drag data that counts how often each of its types is read, as a drag from another program costs a
+// request to that program for every read.
+class CountingMimeData : public QMimeData
 {
-    auto data = std::make_unique<QMimeData>();
+public:
+    int Reads(const QString &format) const { return reads.value(format); }
+    int MostReads() const
+    {
+        int most = 0;
+        for (const int count : reads)
+            most = std::max(most, count);
+        return most;
+    }
+
+protected:
+    QVariant retrieveData(const QString &format, QMetaType type) const override
+    {
+        ++reads[format];
+        return QMimeData::retrieveData(format, type);
+    }
+
+private:
+    mutable QHash<QString, int> reads;
+};
+
+std::unique_ptr<CountingMimeData> mimeFor(const Offer &offer)
+{
+    auto data = std::make_unique<CountingMimeData>();
     if (!offer.colourRaw.isNull())
         data->setData(QStringLiteral("application/x-color"), offer.colourRaw);
     if (offer.colour.isValid())
@@ -79,6 +107,9 @@ private Q_SLOTS:
     void drop();
     void dropsFindTheirTarget_data();
     void dropsFindTheirTarget();
+    void aRefusedDragLeavesNothingBehind();
+    void aDragAcrossATextBoxIsReadOnce_data();
+    void aDragAcrossATextBoxIsReadOnce();
 
 private:
     std::unique_ptr<TMainForm1> form;
@@ -131,6 +162,11 @@ void tst_ColourDrop::drop_data()
     QTest::newRow("a colour name as the colour") << raw("red") << copy << QString();
     QTest::newRow("a short code as the colour") << raw("#F00") << copy << QString();
     QTest::newRow("an empty colour") << raw(QByteArray("")) << copy << QString();
+    QTest::newRow("a code as the colour") << raw("#123456") << copy << QString();
+    QTest::newRow("a code with opacity as the colour") << raw("#ff123456") << copy << QString();
+    QTest::newRow("a code and a NUL: eight bytes, read as four channels")
+        << raw(QByteArray("#123456", 8)) << copy
+        << QString(FormatHTMLCode(*ColourFromXColor(QByteArray("#123456", 8))));
 
     QTest::newRow("a code") << text("#00FF00") << copy << "#00FF00";
     QTest::newRow("a code in lower case") << text("#a0b0c0") << copy << "#A0B0C0";
@@ -155,16 +191,30 @@ void tst_ColourDrop::drop_data()
         << colour(QColor(1, 2, 3)) << Qt::DropActions(Qt::MoveAction) << QString();
     QTest::newRow("a code offered to copy or move")
         << text("#00FF00") << Qt::DropActions(Qt::CopyAction | Qt::MoveAction) << "#00FF00";
+    QTest::newRow("a colour offered to copy or move")
+        << colour(QColor(1, 2, 3)) << Qt::DropActions(Qt::CopyAction | Qt::MoveAction) << "#010203";
+    QTest::newRow("eight bytes offered to copy, move or link")
+        << raw(channels(0x1212, 0x3434, 0x5656, 0xFFFF))
+        << Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) << "#123456";
+}
+
+// A source that can move proposes a move, as a file manager's does without a modifier: a drop that
+// moved the colour away would take it from its source.
+Qt::DropAction proposedBy(Qt::DropActions actions)
+{
+    return actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
 }
 
 // The drag enters over the swatch, moves to the window's background and drops there; every step
-// gets the same answer, and only a taken drop changes anything.
+// gets the same answer, always a copy, and only a taken drop changes anything. Each of the drag's
+// types is read at most once, however often it moves. The events go to the window, as the platform
+// sends them, which hands them to its widgets.
 void tst_ColourDrop::drop()
 {
     QFETCH(Offer, offer);
     QFETCH(Qt::DropActions, actions);
     QFETCH(QString, taken);
-    const std::unique_ptr<QMimeData> data = mimeFor(offer);
+    const std::unique_ptr<CountingMimeData> data = mimeFor(offer);
     const QPoint swatch = form->Shape->mapTo(form.get(), form->Shape->rect().center());
     const QPoint background(190, 150);
     QCOMPARE(form->childAt(background), form->Panel1);
@@ -175,22 +225,32 @@ void tst_ColourDrop::drop()
     const Qt::DropAction answer = take ? Qt::CopyAction : Qt::IgnoreAction;
 
     QDragEnterEvent enter(swatch, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &enter);
+    enter.setDropAction(proposedBy(actions));
+    QApplication::sendEvent(form->windowHandle(), &enter);
     QCOMPARE(enter.isAccepted(), take);
     if (take)
         QCOMPARE(enter.dropAction(), answer);
 
-    QDragMoveEvent move(background, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &move);
-    QCOMPARE(move.isAccepted(), take);
+    for (int step = 0; step < 5; ++step) {
+        QDragMoveEvent move(background + QPoint(step, 0), actions, data.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+        move.setDropAction(proposedBy(actions));
+        QApplication::sendEvent(form->windowHandle(), &move);
+        QCOMPARE(move.isAccepted(), take);
+        if (take)
+            QCOMPARE(move.dropAction(), answer);
+    }
     // Nothing is set while the colour is only dragged over the window.
     QCOMPARE(form->EditHTML->Text(), before);
 
     QDropEvent drop(background, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(form.get(), &drop);
+    drop.setDropAction(proposedBy(actions));
+    QApplication::sendEvent(form->windowHandle(), &drop);
     QCOMPARE(drop.isAccepted(), take);
     if (take)
         QCOMPARE(drop.dropAction(), answer);
+    QVERIFY2(data->MostReads() <= 1,
+             qPrintable(QStringLiteral("a type read %1 times").arg(data->MostReads())));
 
     const QString code = take ? taken : before;
     QCOMPARE(form->EditHTML->Text(), code);
@@ -240,6 +300,83 @@ void tst_ColourDrop::dropsFindTheirTarget()
         widget = widget->parentWidget();
     QVERIFY(widget->acceptDrops());
     QCOMPARE(widget->objectName(), target);
+}
+
+// The platform hands every drag from another program over in one data object of its own, whatever
+// the drag: a drag that was refused, or that left the window, leaves no answer behind for the next.
+void tst_ColourDrop::aRefusedDragLeavesNothingBehind()
+{
+    CountingMimeData data;
+    QWindow *window = form->windowHandle();
+    const QPoint background(190, 150);
+    const auto enterAndMove = [&] {
+        QDragEnterEvent enter(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        return enter.isAccepted() && move.isAccepted();
+    };
+    const auto leave = [&] {
+        QDragLeaveEvent leaving;
+        QApplication::sendEvent(window, &leaving);
+    };
+
+    data.setText(QStringLiteral("not a colour"));
+    QVERIFY(!enterAndMove());
+    leave();
+    data.setText(QStringLiteral("#102030"));
+    QVERIFY(enterAndMove());
+    leave();
+    QCOMPARE(form->EditHTML->Text(), QStringLiteral("#808080"));
+    // A source that stops answering: its drag brings nothing.
+    data.clear();
+    data.setData(QStringLiteral("text/plain"), QByteArray());
+    QVERIFY(!enterAndMove());
+    leave();
+    data.setText(QStringLiteral("#A0B0C0"));
+    QVERIFY(enterAndMove());
+    QDropEvent drop(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(form->EditHTML->Text(), QStringLiteral("#A0B0C0"));
+}
+
+// A drag on its way over the window crosses the text boxes, which the window's widgets hear as a
+// leave and an enter each time: the drag is the same, and its data is not read again.
+void tst_ColourDrop::aDragAcrossATextBoxIsReadOnce_data()
+{
+    QTest::addColumn<bool>("textToo"); // whether the drag offers text, which the boxes take
+
+    QTest::newRow("a colour, which the boxes refuse") << false;
+    QTest::newRow("a colour and its code, which the boxes take") << true;
+}
+
+void tst_ColourDrop::aDragAcrossATextBoxIsReadOnce()
+{
+    QFETCH(bool, textToo);
+    CountingMimeData data;
+    data.setColorData(QColor(0x10, 0x20, 0x30));
+    if (textToo)
+        data.setText(QStringLiteral("#102030"));
+    QWindow *window = form->windowHandle();
+    const QPoint background(190, 150);
+    const QPoint codeBox = form->EditHTML->mapTo(form.get(), form->EditHTML->rect().center());
+    const QPoint redBox = form->EditR->mapTo(form.get(), form->EditR->rect().center());
+    QCOMPARE(form->childAt(codeBox), form->EditHTML);
+
+    QDragEnterEvent enter(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    for (const QPoint &at : {codeBox, background, redBox, background}) {
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QCoreApplication::processEvents();
+    }
+    QDropEvent drop(background, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(form->EditHTML->Text(), QStringLiteral("#102030"));
+    QCOMPARE(data.Reads(QStringLiteral("application/x-color")), 1);
 }
 
 TAVRIN_TEST_MAIN(tst_ColourDrop)
