@@ -11,10 +11,12 @@
 // a newline in it would break the line, and a long one would be echoed whole.
 #include "CommandLine.h"
 
+#include <ColourSample.h>
 #include <CommandLineTexts.h>
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -56,6 +58,7 @@ const QStringList VersionNames = {QStringLiteral("v"), QStringLiteral("version")
 const QStringList ColourNames = {QStringLiteral("colour"), QStringLiteral("color")};
 const QString PrintName = QStringLiteral("print");
 const QString PickName = QStringLiteral("pick");
+const QString SampleName = QStringLiteral("sample");
 
 constexpr int HelpWidth = 79;
 // The most characters of an argument that a message shows: past that it is cut, with "…".
@@ -100,7 +103,7 @@ QString shown(const QString &argument)
 
 bool takesValue(const QString &name)
 {
-    if (ColourNames.contains(name))
+    if (ColourNames.contains(name) || name == SampleName)
         return true;
     const ToolkitOption *toolkit = toolkitOption(name);
     return toolkit && toolkit->takesValue;
@@ -237,6 +240,8 @@ QString helpText(const QString &program, int language)
          text(CommandLineText::ColourOption)},
         {QStringLiteral("--print"), text(CommandLineText::PrintOption)},
         {QStringLiteral("--pick"), text(CommandLineText::PickOption)},
+        {QStringLiteral("--sample <%1>").arg(text(CommandLineText::SampleValue)),
+         text(CommandLineText::SampleOption)},
     };
     qsizetype namesWidth = 0;
     for (const auto &row : rows)
@@ -285,7 +290,8 @@ CommandLine ParseCommandLine(const QStringList &arguments, int language, const Q
     const QCommandLineOption colour(ColourNames, QString(), QStringLiteral("code"));
     const QCommandLineOption print(PrintName);
     const QCommandLineOption pick(PickName);
-    parser.addOptions({help, showVersion, colour, print, pick});
+    const QCommandLineOption sample(SampleName, QString(), QStringLiteral("size"));
+    parser.addOptions({help, showVersion, colour, print, pick, sample});
     for (const ToolkitOption &toolkit : ToolkitOptions) {
         QCommandLineOption option(QString::fromLatin1(toolkit.name));
         if (toolkit.takesValue)
@@ -332,6 +338,17 @@ CommandLine ParseCommandLine(const QStringList &arguments, int language, const Q
         if (!result.colour.valid)
             return failure(program,
                            CommandLineString(CommandLineText::InvalidColour, language).arg(shown(code)),
+                           language);
+    }
+    if (parser.isSet(sample)) {
+        // Decimal digits alone, the last one given counting; also the sizes for the picks started
+        // from the menu.
+        const QString size = parser.value(sample);
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
+        result.sample = digits.match(size).hasMatch() ? size.toInt() : 0;
+        if (!IsSampleSize(result.sample))
+            return failure(program,
+                           CommandLineString(CommandLineText::InvalidSample, language).arg(shown(size)),
                            language);
     }
     result.print = parser.isSet(print);

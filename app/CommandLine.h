@@ -24,6 +24,8 @@ struct CommandLine
     ParsedCode colour; // valid when --colour gave the start colour
     bool print = false;
     bool pick = false;
+    // The size of the sample the picks take, in pixels a side: --sample's, 1 when not given.
+    int sample = 1;
     QString output; // with its final newline
     // Whether Qt's own options give the first window shown a position (Qt then places it there):
     // -qwindowgeometry on every platform, -geometry on X11 alone.

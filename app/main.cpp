@@ -230,6 +230,7 @@ int main(int argc, char *argv[])
         if (commandLine.colour.valid)
             mainForm.SetColour(commandLine.colour.red, commandLine.colour.green, commandLine.colour.blue);
         application.SetMainForm(&mainForm);
+        mainForm.PickSampleSize = commandLine.sample;
         if (commandLine.WindowPlaced(QGuiApplication::platformName()))
             mainForm.KeepToolkitPlacement();
         THelpForm1 helpForm;

@@ -24,6 +24,13 @@ constexpr std::array<CommandLineCaption, CommandLineTextCount> Table = {{
      u"ends, or ends with status 1 when no colour was picked.",
      u"Aloittaa poimimalla värin näytöltä. Valitsimen --print kanssa tulostaa poimitun värin koodin ja "
      u"päättyy, tai päättyy tilalla 1, jos väriä ei poimittu."},
+    {T::SampleOption,
+     u"Takes the colour of a square of this many pixels a side around the pointer, the mean of its "
+     u"pixels: 1, 3, 5, 7 or 9 (1 when not given). During a pick, + and - or the wheel change it.",
+     u"Ottaa värin osoittimen ympäriltä neliöstä, jonka sivu on näin monta kuvapistettä, sen "
+     u"kuvapisteiden keskiarvona: 1, 3, 5, 7 tai 9 (1, jos ei annettu). Poiminnan aikana + ja - tai "
+     u"rulla muuttavat sitä."},
+    {T::SampleValue, u"size", u"koko"},
     {T::ToolkitOptions,
      u"Qt's own options, such as -platform, -display and -style, work as in every Qt program.",
      u"Qt:n omat valitsimet, kuten -platform, -display ja -style, toimivat kuten kaikissa Qt-ohjelmissa."},
@@ -33,6 +40,8 @@ constexpr std::array<CommandLineCaption, CommandLineTextCount> Table = {{
     {T::UnexpectedArgument, u"Unexpected argument '%1'.", u"Ylimääräinen argumentti '%1'."},
     {T::InvalidColour, u"'%1' is not a colour code: give # and six hexadecimal digits, such as #336699.",
      u"'%1' ei ole värikoodi: anna # ja kuusi heksadesimaalinumeroa, esimerkiksi #336699."},
+    {T::InvalidSample, u"'%1' is not a size for --sample: give 1, 3, 5, 7 or 9.",
+     u"'%1' ei ole valitsimen --sample koko: anna 1, 3, 5, 7 tai 9."},
     {T::SeeHelp, u"Try '%1 --help' for more information.", u"Lisätietoja: '%1 --help'."},
 }};
 

@@ -19,12 +19,15 @@ enum class CommandLineText
     ColourValue,        // the name of --colour's value
     PrintOption,        // --print
     PickOption,         // --pick
+    SampleOption,       // --sample
+    SampleValue,        // the name of --sample's value
     ToolkitOptions,     // the note on Qt's own options
     UnknownOption,      // %1 the option as given
     MissingValue,       // %1 the option as given
     UnexpectedValue,    // %1 the option as given, without its value
     UnexpectedArgument, // %1 the argument
     InvalidColour,      // %1 the value given
+    InvalidSample,      // %1 the value given
     SeeHelp,            // %1 the program's name
 };
 

@@ -677,6 +677,7 @@ void TMainForm1::PickWhenShown()
 void TMainForm1::SetColourPick(ColourPick *pick)
 {
     Picker = pick;
+    Picker->SetSampleSize(PickSampleSize);
     connect(Picker, &ColourPick::Finished, this,
             [this](ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure) {
                 Dispatch([=, this] { PickerFinished(outcome, red, green, blue, failure); });

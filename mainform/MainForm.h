@@ -65,6 +65,8 @@ public:
     QMenu *SwatchMenu;
     QAction *PickFromScreen1;
     ColourPick *Picker = nullptr;
+    // The size of the sample the picks start with (--sample); the pick keeps it from then on.
+    int PickSampleSize = 1;
     bool Updating = false;
 
     // For a script (--pick --print): the pick's end closes the window, and how it ended is kept.

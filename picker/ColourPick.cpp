@@ -5,6 +5,8 @@
 #include "PortalPick.h"
 #include "X11Pick.h"
 
+#include <ColourSample.h>
+
 namespace {
 // A Wayland session, also for a program that shows through XWayland: there an X11 client reads
 // only black where other programs' windows are, so the desktop portal picks instead.
@@ -14,6 +16,12 @@ bool waylandSession()
            qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 } // namespace
+
+void ColourPick::SetSampleSize(int size)
+{
+    if (IsSampleSize(size))
+        sampleSize = size;
+}
 
 // The one place that chooses how the program takes a colour from the screen.
 ColourPick *CreateColourPick(QObject *parent)

@@ -49,11 +49,21 @@ public:
 
     virtual bool Busy() const = 0;
 
+    // The size of the sample a pick takes, in device pixels a side (1, 3, 5, 7 or 9); changed by the
+    // user during a pick, it holds for the next picks too. A size that is not a sample's is left
+    // aside. Sizes above 1 count where the program shows its own loupe: the desktop's own picker
+    // takes one pixel.
+    int SampleSize() const { return sampleSize; }
+    void SetSampleSize(int size);
+
 Q_SIGNALS:
     // Sent once for every Start that returned true, after the pick has ended and Busy() is false;
     // never inside Start itself, also when the pick's end is known there.
     // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
     void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
+
+private:
+    int sampleSize = 1;
 };
 
 // Makes the pick that suits the desktop the program runs on, owned by `parent`.

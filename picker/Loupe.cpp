@@ -3,10 +3,14 @@
 #include "Loupe.h"
 
 #include <ColourModel.h>
+#include <ColourSample.h>
 
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -44,6 +48,14 @@ void Loupe::SetHotSpot(QPoint pixel)
     update();
 }
 
+void Loupe::SetSampleSize(int size)
+{
+    if (!IsSampleSize(size) || size == sampleSize)
+        return;
+    sampleSize = size;
+    update();
+}
+
 const QImage &Loupe::square() const
 {
     if (!squareRead) {
@@ -55,8 +67,14 @@ const QImage &Loupe::square() const
             const QRect shown = wanted.intersected(QRect(QPoint(), picture->Size()));
             if (!shown.isEmpty()) {
                 squarePixels = picture->Pixels(shown);
-                if (!squarePixels.isNull())
+                // Row after row with nothing between them, as the sample's mean reads them.
+                if (!squarePixels.isNull() && (squarePixels.format() != QImage::Format_RGB32 ||
+                                               squarePixels.bytesPerLine() != shown.width() * 4))
+                    squarePixels = squarePixels.convertToFormat(QImage::Format_RGB32).copy();
+                if (squarePixels.size() == shown.size() && squarePixels.bytesPerLine() == shown.width() * 4)
                     squareArea = shown;
+                else
+                    squarePixels = QImage();
             }
         }
     }
@@ -68,7 +86,14 @@ bool Loupe::HotSpotColour(QRgb &colour) const
     const QImage &pixels = square();
     if (pixels.isNull() || !squareArea.contains(hotSpot))
         return false;
-    colour = pixels.pixel(hotSpot - squareArea.topLeft());
+    // The sample lies within the pixels shown: clipped to them, it is clipped to the picture.
+    const auto *first = reinterpret_cast<const std::uint32_t *>(pixels.constBits());
+    const std::optional<ColourValue> mean =
+        SampleColour(std::span(first, std::size_t(pixels.width()) * std::size_t(pixels.height())),
+                     squareArea.size(), hotSpot - squareArea.topLeft(), sampleSize);
+    if (!mean)
+        return false;
+    colour = qRgb(RedOf(*mean), GreenOf(*mean), BlueOf(*mean));
     return true;
 }
 
@@ -96,23 +121,30 @@ void Loupe::paintEvent(QPaintEvent *)
     const QRect cells(Border, Border, Side, Side);
     painter.fillRect(cells, OutsideColour);
     const QImage &pixels = square();
+    const QPoint wanted(hotSpot.x() - Cells / 2, hotSpot.y() - Cells / 2);
     if (!pixels.isNull()) {
-        const QPoint wanted(hotSpot.x() - Cells / 2, hotSpot.y() - Cells / 2);
         const QRect target(cells.x() + (squareArea.x() - wanted.x()) * CellSize,
                            cells.y() + (squareArea.y() - wanted.y()) * CellSize,
                            squareArea.width() * CellSize, squareArea.height() * CellSize);
         painter.drawImage(target, pixels);
     }
 
-    // The pixel to be taken: a black and a white frame, seen on any colour.
-    const QRect middle(cells.x() + (Cells / 2) * CellSize, cells.y() + (Cells / 2) * CellSize, CellSize,
-                       CellSize);
-    painter.setPen(Qt::black);
-    painter.drawRect(middle.adjusted(-1, -1, 0, 0));
-    painter.setPen(Qt::white);
-    painter.drawRect(middle.adjusted(-2, -2, 1, 1));
+    // The pixel under the hot spot, and the sample around it as far as it lies in the picture: each
+    // a black and a white frame, seen on any colour.
+    const auto frame = [&painter](const QRect &area) {
+        painter.setPen(Qt::black);
+        painter.drawRect(area.adjusted(-1, -1, 0, 0));
+        painter.setPen(Qt::white);
+        painter.drawRect(area.adjusted(-2, -2, 1, 1));
+    };
+    frame(QRect(cells.x() + (Cells / 2) * CellSize, cells.y() + (Cells / 2) * CellSize, CellSize, CellSize));
+    const QRect sample = picture ? SampleArea(hotSpot, sampleSize, picture->Size()) : QRect();
+    if (sampleSize > 1 && !sample.isEmpty())
+        frame(QRect(cells.x() + (sample.x() - wanted.x()) * CellSize,
+                    cells.y() + (sample.y() - wanted.y()) * CellSize, sample.width() * CellSize,
+                    sample.height() * CellSize));
 
-    // Its code, beside a sample of it.
+    // The sample's code, beside a swatch of it, and its size when it is more than one pixel.
     const QRect strip(Border, Border + Side, Side, CodeHeight);
     QRgb colour = 0;
     if (HotSpotColour(colour)) {
@@ -120,5 +152,10 @@ void Loupe::paintEvent(QPaintEvent *)
         painter.setPen(palette().color(QPalette::ToolTipText));
         painter.drawText(strip.adjusted(CodeHeight, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          FormatHTMLCode(PackColour(qRed(colour), qGreen(colour), qBlue(colour))));
+    }
+    if (sampleSize > 1) {
+        painter.setPen(palette().color(QPalette::ToolTipText));
+        painter.drawText(strip.adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight,
+                         QStringLiteral("%1\u00d7%1").arg(sampleSize));
     }
 }

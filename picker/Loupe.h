@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The loupe of a pick: the pixels around the one to be taken, magnified, that pixel marked, and its
-// HTML code, shown beside the pointer.
+// The loupe of a pick: the pixels around the one under the pointer, magnified, that pixel and the
+// sample around it marked, and the sample's HTML code, shown beside the pointer. The pick's colour is
+// the one it shows.
 #pragma once
 
 #include "ScreenPicture.h"
@@ -34,7 +35,13 @@ public:
     // The pixel of the picture to be taken; repaints.
     void SetHotSpot(QPoint pixel);
     QPoint HotSpot() const { return hotSpot; }
-    // The colour of that pixel; false when it lies outside the picture or cannot be read.
+    // The size of the sample taken around it, 1 to 9 pixels a side (odd); repaints. A size that is
+    // not a sample's is left aside.
+    void SetSampleSize(int size);
+    int SampleSize() const { return sampleSize; }
+    // The colour taken at the hot spot: the mean of the sample around it, over the pixels of its
+    // square that lie in the picture. False when the hot spot lies outside the picture or its
+    // pixels cannot be read.
     bool HotSpotColour(QRgb &colour) const;
 
     // Where the loupe's top left goes, all in device pixels: below and right of the pointer where it
@@ -50,6 +57,7 @@ private:
 
     std::shared_ptr<const ScreenPicture> picture;
     QPoint hotSpot;
+    int sampleSize = 1;
     // The pixels shown and where they lie in the picture, read when first needed after a move.
     mutable QImage squarePixels;
     mutable QRect squareArea;

@@ -5,11 +5,14 @@
 #include "Loupe.h"
 #include "X11Picture.h"
 
+#include <ColourSample.h>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -111,6 +114,7 @@ PickFailure X11ColourPick::begin(QWidget *window)
 
     loupe = new Loupe;
     loupe->SetPicture(picture);
+    loupe->SetSampleSize(SampleSize());
     loupe->setMouseTracking(true);
     loupe->installEventFilter(this);
     showAt(pointer);
@@ -263,9 +267,41 @@ void X11ColourPick::keyPress(QKeyEvent *event)
         return movePointer(0, -step);
     case Qt::Key_Down:
         return movePointer(0, step);
+    // The sample's size, the keypad's keys too; "=" is "+" without Shift on many layouts.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return resample(LargerSampleSize(SampleSize()));
+    case Qt::Key_Minus:
+        return resample(SmallerSampleSize(SampleSize()));
     default:
         return;
     }
+}
+
+// The sample's size for this pick and the next ones.
+void X11ColourPick::resample(int size)
+{
+    SetSampleSize(size);
+    if (loupe)
+        loupe->SetSampleSize(SampleSize());
+}
+
+// A step of the sample's size for each notch of the wheel: away from the user, larger. A wheel
+// that turns in finer steps (a touchpad's) adds them up to a notch.
+void X11ColourPick::turnWheel(QWheelEvent *event)
+{
+    constexpr int Notch = 120;
+    const int turn = event->angleDelta().y();
+    if (turn == 0)
+        return;
+    // Turned back: what was left of a notch the other way is dropped.
+    if (wheelTurn != 0 && (turn > 0) != (wheelTurn > 0))
+        wheelTurn = 0;
+    wheelTurn += turn;
+    for (; wheelTurn >= Notch; wheelTurn -= Notch)
+        resample(LargerSampleSize(SampleSize()));
+    for (; wheelTurn <= -Notch; wheelTurn += Notch)
+        resample(SmallerSampleSize(SampleSize()));
 }
 
 bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
@@ -293,8 +329,10 @@ bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         keyPress(static_cast<QKeyEvent *>(event));
         return true;
-    case QEvent::KeyRelease:
     case QEvent::Wheel:
+        turnWheel(static_cast<QWheelEvent *>(event));
+        return true;
+    case QEvent::KeyRelease:
         return true;
     default:
         return false;

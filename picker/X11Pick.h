@@ -14,6 +14,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QWheelEvent;
 struct xcb_connection_t;
 
 class X11ColourPick : public ColourPick, public QAbstractNativeEventFilter
@@ -43,6 +44,8 @@ private:
     void showAt(QPoint pixel);
     void movePointer(int dx, int dy);
     void keyPress(QKeyEvent *event);
+    void resample(int size);
+    void turnWheel(QWheelEvent *event);
     void cancelLater();
     void tryGrab();
 
@@ -61,4 +64,6 @@ private:
     // The button whose release ends the pick: the whole click is the pick's, none of it reaches
     // the window under the pointer.
     Qt::MouseButton pressed = Qt::NoButton;
+    // The wheel's turn not yet taken as a step of the sample's size, in eighths of a degree.
+    int wheelTurn = 0;
 };

@@ -43,6 +43,10 @@ private Q_SLOTS:
     void textsComplete();
     void pickOption_data();
     void pickOption();
+    void sampleOption_data();
+    void sampleOption();
+    void badSample_data();
+    void badSample();
 };
 
 void tst_CommandLine::starts_data()
@@ -333,6 +337,8 @@ void tst_CommandLine::helpAsQtLaysItOut()
         {{"colour", "color"}, english(CommandLineText::ColourOption), english(CommandLineText::ColourValue)});
     parser.addOption({QStringList{"print"}, english(CommandLineText::PrintOption)});
     parser.addOption({QStringList{"pick"}, english(CommandLineText::PickOption)});
+    parser.addOption({QStringList{"sample"}, english(CommandLineText::SampleOption),
+                      english(CommandLineText::SampleValue)});
     QCommandLineOption platform(QStringLiteral("platform"), QString(), QStringLiteral("value"));
     platform.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(platform);
@@ -429,6 +435,82 @@ void tst_CommandLine::pickOption()
         QVERIFY(help.contains(QStringLiteral("\n  --pick  ")));
         QVERIFY(help.simplified().contains(CommandLineString(CommandLineText::PickOption, language)));
     }
+}
+
+void tst_CommandLine::sampleOption_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("sample");
+    QTest::newRow("not given: one pixel") << "--pick --print" << 1;
+    QTest::newRow("1") << "--pick --sample 1" << 1;
+    QTest::newRow("3") << "--pick --print --sample 3" << 3;
+    QTest::newRow("5, with =") << "--sample=5 --pick" << 5;
+    QTest::newRow("7, one dash as Qt allows") << "-sample 7 --pick" << 7;
+    QTest::newRow("9") << "--pick --sample 9" << 9;
+    QTest::newRow("a leading zero") << "--pick --sample 03" << 3;
+    QTest::newRow("the last one counts") << "--sample 9 --pick --sample 5" << 5;
+    QTest::newRow("without --pick: for the picks from the menu") << "--sample 7" << 7;
+}
+
+// --sample gives the size of the sample: an odd number of pixels a side, 1 to 9, with or without
+// --pick; named in --help in both languages.
+void tst_CommandLine::sampleOption()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, sample);
+    const CommandLine parsed = ParseCommandLine(line(arguments), LanguageEnglish, QStringLiteral("1.0.0"));
+    QCOMPARE(parsed.action, CommandLine::Run);
+    QCOMPARE(parsed.sample, sample);
+    QCOMPARE(parsed.pick, arguments.contains(QStringLiteral("pick")));
+    for (int language : {LanguageEnglish, LanguageFinnish}) {
+        const QString help = ParseCommandLine(line("--help"), language, QStringLiteral("1.0.0")).output;
+        QVERIFY(help.contains(QStringLiteral("\n  --sample <%1>  ")
+                                  .arg(CommandLineString(CommandLineText::SampleValue, language))));
+        QVERIFY(help.simplified().contains(CommandLineString(CommandLineText::SampleOption, language)));
+    }
+}
+
+void tst_CommandLine::badSample_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    const int en = LanguageEnglish;
+    const QString notASize =
+        QStringLiteral("tavrin: '%1' is not a size for --sample: give 1, 3, 5, 7 or 9.") + SeeHelp;
+    QTest::newRow("even") << "--pick --sample 4" << en << notASize.arg("4");
+    QTest::newRow("zero") << "--pick --sample 0" << en << notASize.arg("0");
+    QTest::newRow("too large") << "--pick --sample 11" << en << notASize.arg("11");
+    QTest::newRow("negative") << "--pick --sample -3" << en << notASize.arg("-3");
+    QTest::newRow("a plus sign") << "--pick --sample +3" << en << notASize.arg("+3");
+    QTest::newRow("not a number") << "--pick --sample big" << en << notASize.arg("big");
+    QTest::newRow("a fraction") << "--pick --sample 3.0" << en << notASize.arg("3.0");
+    QTest::newRow("white space") << "--pick --sample \" 3\"" << en << notASize.arg(" 3");
+    QTest::newRow("empty") << "--pick --sample=" << en << notASize.arg("");
+    QTest::newRow("huge") << "--sample 99999999999999999999" << en << notASize.arg("99999999999999999999");
+    QTest::newRow("a bad one last counts") << "--sample 3 --sample 2" << en << notASize.arg("2");
+    QTest::newRow("the next option taken as the size") << "--sample --pick" << en << notASize.arg("--pick");
+    QTest::newRow("missing") << "--pick --sample" << en
+                             << "tavrin: Missing value after '--sample'." + SeeHelp;
+    QTest::newRow("Finnish: even") << "--pick --sample 2" << int(LanguageFinnish)
+                                   << "tavrin: '2' ei ole valitsimen --sample koko: anna 1, 3, 5, 7 tai 9. "
+                                      "Lisätietoja: 'tavrin --help'.\n";
+    QTest::newRow("Finnish: missing")
+        << "--sample" << int(LanguageFinnish)
+        << "tavrin: Valitsimen '--sample' arvo puuttuu. Lisätietoja: 'tavrin --help'.\n";
+}
+
+// A size that is not a sample's is one line that names the option and the value, in the language
+// the program runs in; nothing starts.
+void tst_CommandLine::badSample()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    const CommandLine parsed = ParseCommandLine(line(arguments), language, QStringLiteral("1.0.0"));
+    QCOMPARE(parsed.action, CommandLine::Fail);
+    QCOMPARE(parsed.output, message);
+    QCOMPARE(parsed.output.count(u'\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -78,6 +78,9 @@ bad_argument "an argument that is no option" "Unexpected argument 'red'" red
 bad_argument "a missing value of Qt's option" "Missing value after '-platform'" -platform
 bad_argument "a form of Qt's option that Qt does not read" "Unknown option '--platform=offscreen'" --platform=offscreen
 bad_argument "-display= that Qt does not read" "Unknown option '-display=:1'" -display=:1
+bad_argument "an even sample size" "'4' is not a size for --sample" --pick --print --sample 4
+bad_argument "a sample size out of range" "'11' is not a size for --sample" --pick --sample=11
+bad_argument "a missing sample size" "Missing value after '--sample'" --pick --sample
 bad_argument "a newline in an option, escaped" "Unknown option '--bo\\ngus'" $'--bo\ngus'
 bad_argument "a code of 100 000 characters, cut" "'#AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA…' is not" \
     --colour "#$(printf 'A%.0s' {1..100000})"
@@ -98,6 +101,7 @@ finnish_line() { # <description> <expected line> <arguments...>
 }
 finnish_line "a missing value" "tavrin: Valitsimen '--colour' arvo puuttuu." --print --colour
 finnish_line "a value given to --print" "tavrin: Valitsin '--print' ei ota arvoa." --print=yes
+finnish_line "an even sample size" "tavrin: '2' ei ole valitsimen --sample koko: anna 1, 3, 5, 7 tai 9." --pick --sample 2
 finnish_line "a newline in an argument" "tavrin: Ylimääräinen argumentti 'a\\nb'." $'a\nb'
 finnish_line "an argument of 100 characters" "tavrin: Ylimääräinen argumentti '$(printf 'z%.0s' {1..79})…'." \
     "$(printf 'z%.0s' {1..100})"

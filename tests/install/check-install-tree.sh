@@ -112,9 +112,12 @@ if [ ! -f "$completion" ]; then
     fail "the bash completion $completion is missing"
 else
     [ "$(completes tavrin --co)" == "--colour --color" ] || fail "the completion of --co gives '$(completes tavrin --co)'"
-    [ "$(completes tavrin --print --)" == "--help --version --colour --color --print --pick" ] ||
+    [ "$(completes tavrin --print --)" == "--help --version --colour --color --print --pick --sample" ] ||
         fail "the completion of -- gives '$(completes tavrin --print --)'"
     [ -z "$(completes tavrin --colour '')" ] || fail "the completion offers a colour code"
+    [ "$(completes tavrin --pick --sample '')" == "1 3 5 7 9" ] ||
+        fail "the completion of --sample gives '$(completes tavrin --pick --sample '')'"
+    [ "$(completes tavrin --sample = 5)" == "5" ] || fail "the completion of --sample=5 gives '$(completes tavrin --sample = 5)'"
     [ "$(completes tavrin -platform x)" == "xcb" ] || fail "the completion of -platform x gives '$(completes tavrin -platform x)'"
     # Qt reads no --platform=value: nothing is offered after it; it reads --style=value.
     [ -z "$(completes tavrin --platform = x)" ] || fail "the completion of --platform=x gives '$(completes tavrin --platform = x)'"

@@ -24,6 +24,10 @@ private Q_SLOTS:
     void readsOnlyItsSquare();
     void pictureInMemory_data();
     void pictureInMemory();
+    void sampleOutline_data();
+    void sampleOutline();
+    void sampleColour_data();
+    void sampleColour();
 };
 
 namespace {
@@ -40,6 +44,16 @@ public:
     }
     mutable QList<QRect> reads;
 };
+
+// 40 by 30 pixels in a checker of two colours: #FF000A where x + y is odd, #00640B where it is even.
+QImage checker()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 10) : qRgb(0, 100, 11));
+    return picture;
+}
 
 } // namespace
 
@@ -220,6 +234,91 @@ void tst_Loupe::pictureInMemory()
         for (int x = 0; x < area.width(); ++x)
             QCOMPARE(QColor(pixels.pixel(x, y)), QColor(image.pixel(area.topLeft() + QPoint(x, y))));
     QCOMPARE(QColor(colour), QColor(image.pixel(area.topLeft())));
+}
+
+void tst_Loupe::sampleOutline_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("left");    // where the black line of the sample's frame is; -1: none
+    QTest::addColumn<int>("right");   // the same on the right
+    QTest::addColumn<int>("row");     // the loupe's row to look at, within the sample
+    QTest::addColumn<int>("clipped"); // a column outside the clipped frame where the whole square's
+                                      // would be, grey; -1: none
+    // The middle cell, the hot spot's, spans 57 to 64; a cell is 8 pixels, the first at 1.
+    QTest::newRow("1: the middle frame alone") << QPoint(20, 15) << 1 << -1 << -1 << 61 << -1;
+    QTest::newRow("3: three cells framed") << QPoint(20, 15) << 3 << 48 << 73 << 61 << -1;
+    QTest::newRow("9: nine cells framed") << QPoint(20, 15) << 9 << 24 << 97 << 61 << -1;
+    QTest::newRow("3 at the bottom right corner: the frame clipped")
+        << QPoint(39, 29) << 3 << 48 << 65 << 52 << 73;
+    QTest::newRow("9 at the top left corner: the frame clipped") << QPoint(0, 0) << 9 << 56 << 97 << 70 << 24;
+}
+
+// The loupe frames the sample as far as it lies in the picture, black inside white like the hot
+// spot's own frame; at one pixel only the hot spot's frame is drawn.
+void tst_Loupe::sampleOutline()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(int, size);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, row);
+    QFETCH(int, clipped);
+    Loupe loupe;
+    loupe.SetPicture(std::make_shared<ImagePicture>(checker()));
+    loupe.SetHotSpot(hotSpot);
+    loupe.SetSampleSize(size);
+    QCOMPARE(loupe.SampleSize(), size);
+    const QImage drawn = loupe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto at = [&](int x) { return QColor(drawn.pixel(x, row)); };
+    if (left < 0) {
+        // Where a frame of three would be, the cells' own colours.
+        for (int x : {47, 48, 73, 74})
+            QVERIFY2(at(x) != QColor(Qt::black) && at(x) != QColor(Qt::white),
+                     qPrintable(QString::number(x)));
+        return;
+    }
+    QCOMPARE(at(left), QColor(Qt::black));
+    QCOMPARE(at(left - 1), QColor(Qt::white));
+    QCOMPARE(at(right), QColor(Qt::black));
+    QCOMPARE(at(right + 1), QColor(Qt::white));
+    if (clipped >= 0)
+        QCOMPARE(at(clipped), QColor(128, 128, 128));
+}
+
+void tst_Loupe::sampleColour_data()
+{
+    QTest::addColumn<QPoint>("hotSpot");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("1: the pixel") << QPoint(20, 15) << 1 << "#FF000A";
+    // Five odd pixels, four even: red 141.7, green 44.4, blue 10.4.
+    QTest::newRow("3: the mean of nine") << QPoint(20, 15) << 3 << "#8E2C0A";
+    // 41 odd, 40 even: red 129.07, green 49.4, blue 10.49.
+    QTest::newRow("9: the mean of 81") << QPoint(20, 15) << 9 << "#81310A";
+    // Two of each: red 127.5, green 50, blue 10.5, each half rounded up.
+    QTest::newRow("3 at the bottom right corner: four pixels") << QPoint(39, 29) << 3 << "#80320B";
+    // A size that is not a sample's leaves the size as it was.
+    QTest::newRow("an even size left aside") << QPoint(20, 15) << 4 << "#FF000A";
+}
+
+// The colour the pick takes, and the one the loupe's swatch shows, is the sample's.
+void tst_Loupe::sampleColour()
+{
+    QFETCH(QPoint, hotSpot);
+    QFETCH(int, size);
+    QFETCH(QString, code);
+    Loupe loupe;
+    loupe.SetPicture(std::make_shared<ImagePicture>(checker()));
+    loupe.SetHotSpot(hotSpot);
+    loupe.SetSampleSize(size);
+    QRgb colour = 0;
+    QVERIFY(loupe.HotSpotColour(colour));
+    QCOMPARE(QColor(colour).name(QColor::HexRgb).toUpper(), code);
+    // The swatch beside the code, below the cells.
+    const QImage drawn = loupe.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint swatch(1 + 2 + 6, 1 + Loupe::Cells * Loupe::CellSize + 3 + 6);
+    QCOMPARE(QColor(drawn.pixel(swatch)).name(QColor::HexRgb).toUpper(), code);
 }
 
 TAVRIN_TEST_MAIN(tst_Loupe)
