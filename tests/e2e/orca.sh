@@ -66,13 +66,15 @@ mark() { ORCA_MARK=$(wc -l <"$ORCA_LOG"); }
 # True once Orca has said the exact utterance since the mark (its trailing space or full stop left
 # out).
 said() { spoken | sed -E 's/[ .]+$//' | grep -qxF "$1"; }
-# hears <what> <utterance>: a check that Orca says the utterance.
+# hears <what> <utterance>: a check that Orca says the utterance. After a few failures the test
+# ends, so that a fault costs seconds, not a wait for every check.
 hears() {
     if wait_until "$ORCA_WAIT" said "$2"; then
         pass "$1: \"$2\""
         return
     fi
     fail "$1: Orca did not say \"$2\"; it said: $(spoken | tr '\n' '|')"
+    [ "$E2E_FAILED" -lt 3 ] || fatal "the remaining checks are left out"
 }
 # orca_let_go <key>: true once Orca has had the key let go since the mark.
 orca_let_go() {
