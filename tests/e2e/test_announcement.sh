@@ -20,7 +20,7 @@ start_display
 start_accessibility_bus
 start_orca
 
-# key <key>: presses and lets go the key, and waits until Orca has had it let go, so that the
+# press <key>: presses and lets go the key, and waits until Orca has had it let go, so that the
 # next key reaches the program after it.
 press() {
     xdotool key "$1"
