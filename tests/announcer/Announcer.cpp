@@ -61,8 +61,8 @@ protected:
                 Announce(owner, nextText());
             break;
         case Qt::Key_Escape:
-            releaseKeyboard();
-            releaseMouse();
+            windowHandle()->setKeyboardGrabEnabled(false);
+            windowHandle()->setMouseGrabEnabled(false);
             hide();
             Announce(owner, nextText());
             break;
@@ -73,16 +73,20 @@ protected:
 
 private:
     // Until the window is mapped the X server refuses the grabs: tried again shortly after.
-    void TryGrab()
+    void TryGrab(int attempt = 0)
     {
         QWindow *window = windowHandle();
-        if (window && window->isExposed() && window->setKeyboardGrabEnabled(true) &&
-            window->setMouseGrabEnabled(true)) {
+        const bool exposed = window && window->isExposed();
+        const bool keyboard = exposed && window->setKeyboardGrabEnabled(true);
+        const bool mouse = keyboard && window->setMouseGrabEnabled(true);
+        if (mouse) {
             std::printf("grabbed\n");
             std::fflush(stdout);
             return;
         }
-        QTimer::singleShot(20, this, [this] { TryGrab(); });
+        if (attempt % 50 == 49)
+            std::fprintf(stderr, "not grabbed yet: exposed %d, keyboard %d\n", exposed, keyboard);
+        QTimer::singleShot(20, this, [this, attempt] { TryGrab(attempt + 1); });
     }
 
     QWidget *owner;

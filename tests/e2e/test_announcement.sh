@@ -33,7 +33,7 @@ grab() {
     before=$(grabbed)
     mark
     press F2
-    wait_until 10 test "$(grabbed)" -gt "$before" || fatal "the tool window did not grab the keyboard"
+    wait_until 10 test "$(grabbed)" -gt "$before" || fatal "the tool window did not grab the keyboard: $(tail -n 5 "$TAVRIN_ERR")"
 }
 
 TAVRIN=$TAVRIN_ANNOUNCER
