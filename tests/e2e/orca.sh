@@ -7,8 +7,10 @@
 # "SPEECH OUTPUT" lines are the utterances.
 #
 # Orca refuses to start while any other Orca of the same user runs on the machine (it looks with
-# `pgrep -u UID -x orca`), and `orca --replace` would end that other one: each Orca runs here in a
-# PID namespace of its own (unshare), where it sees no other.
+# `pgrep -u UID -x orca`), and `orca --replace` would end that other one. So that tests running at
+# once (here or another checkout's) leave each other alone, Orca runs here in a PID namespace of
+# its own (unshare), where it sees no other, and under the name of its interpreter, so that no
+# other sees it.
 
 ORCA_WAIT=15 # seconds for one utterance; Orca answers within a second on an idle machine
 
@@ -49,7 +51,7 @@ if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 EOC
     unshare --pid --fork --mount-proc --kill-child \
-        orca --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
+        /usr/bin/python3 "$(command -v orca)" --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
     E2E_PIDS+=("$!")
     ORCA_MARK=0
     wait_until "$ORCA_WAIT" said "Screen reader on" ||
