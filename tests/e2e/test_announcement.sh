@@ -33,7 +33,7 @@ grab() {
     before=$(grabbed)
     mark
     press F2
-    wait_until 10 test "$(grabbed)" -gt "$before" || fatal "the tool window did not grab the keyboard: $(tail -n 5 "$TAVRIN_ERR")"
+    wait_until 10 test "$(grabbed)" -gt "$before" || fatal "the tool window did not grab the keyboard: $(tail -n 30 "$TAVRIN_ERR" | tr '\n' '|')"
 }
 
 TAVRIN=$TAVRIN_ANNOUNCER
