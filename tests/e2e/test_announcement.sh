@@ -27,13 +27,14 @@ press() {
     wait_until "$ORCA_WAIT" orca_let_go "$1" || fail "Orca did not have $1 let go"
 }
 grabbed() { grep -c '^grabbed$' "$TAVRIN_OUT"; }
+grabbed_more_than() { [ "$(grabbed)" -gt "$1" ]; }
 # grab: F2 in the main window, and a wait until the tool window holds keyboard and pointer.
 grab() {
     local before
     before=$(grabbed)
     mark
     press F2
-    wait_until 10 test "$(grabbed)" -gt "$before" || fatal "the tool window did not grab the keyboard: $(tail -n 30 "$TAVRIN_ERR" | tr '\n' '|')"
+    wait_until 10 grabbed_more_than "$before" || fatal "the tool window did not grab the keyboard: $(tail -n 30 "$TAVRIN_ERR" | tr '\n' '|')"
 }
 
 TAVRIN=$TAVRIN_ANNOUNCER
