@@ -93,21 +93,6 @@ private:
     QWidget *owner;
 };
 
-// Tells on stderr when the main window gains or loses the activation, for a test that fails.
-class ActivationLog : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-            std::fprintf(stderr, "%s\n", event->type() == QEvent::WindowActivate ? "active" : "inactive");
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-            std::fprintf(stderr, "key %d (%d) to %s\n", static_cast<QKeyEvent *>(event)->key(),
-                         int(event->type()), watched->metaObject()->className());
-        return false;
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,9 +109,6 @@ int main(int argc, char **argv)
                      [&loupe] { loupe.Start(); });
     QObject::connect(new QShortcut(Qt::Key_F3, &window), &QShortcut::activated, &window,
                      [&window] { Announce(&window, nextText()); });
-    ActivationLog log;
-    window.installEventFilter(&log);
-    box->installEventFilter(&log);
     window.show();
     return app.exec();
 }
