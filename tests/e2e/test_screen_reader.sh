@@ -17,7 +17,7 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 
 WAIT=15 # seconds for one utterance; Orca answers within a second on an idle machine
 
-for tool in orca speech-dispatcher unshare; do
+for tool in orca speech-dispatcher; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
 done
 [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
@@ -55,11 +55,7 @@ from orca import debug
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 EOF
-# Orca refuses to start while another Orca of the same user runs anywhere on the machine (it looks
-# with `pgrep -u UID -x orca`): in a PID namespace of its own it sees no other, and under the name
-# of its interpreter no other sees it (orca.sh does the same).
-unshare --pid --fork --mount-proc --kill-child \
-    /usr/bin/python3 "$(command -v orca)" --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
+orca --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
 E2E_PIDS+=("$!")
 
 # What Orca has said, one utterance a line, from the first line of its log after MARK on.
