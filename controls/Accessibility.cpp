@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Accessibility.h"
 
+#include "Announcement.h"
 #include "Controls.h"
 #include "Form.h"
 #include "ToolbarButton.h"
@@ -301,6 +302,22 @@ public:
     }
 };
 
+// What a screen reader speaks when it is told that the notification shows: its name.
+class AnnouncementInterface : public QAccessibleWidget
+{
+public:
+    explicit AnnouncementInterface(TAnnouncement *announcement)
+        : QAccessibleWidget(announcement, QAccessible::Notification)
+    {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Name)
+            return static_cast<TAnnouncement *>(widget())->Text();
+        return {};
+    }
+};
+
 // Asked for each class of an object's class chain, most derived first, so that a window class
 // derived from TForm is asked for as "TForm" after its own name found nothing.
 QAccessibleInterface *toolkitInterface(const QString &className, QObject *object)
@@ -318,6 +335,8 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
         return new EditInterface(static_cast<TEdit *>(object));
     if (is(TImage::staticMetaObject))
         return new ImageInterface(static_cast<QWidget *>(object));
+    if (is(TAnnouncement::staticMetaObject))
+        return new AnnouncementInterface(static_cast<TAnnouncement *>(object));
     return nullptr;
 }
 

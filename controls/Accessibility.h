@@ -7,7 +7,8 @@
 //   show-menu actions open that menu, as a left mouse press does;
 // - a picture (TImage) is an image, described by its tooltip;
 // - a text box (TEdit) is the toolkit's line edit, whose words and sentences are told at every
-//   offset, its end included, at once.
+//   offset, its end included, at once;
+// - an announcement (TAnnouncement) is a notification whose name is its latest text.
 #pragma once
 
 // Makes these interfaces the ones the toolkit hands out. Called once, by the application object,
