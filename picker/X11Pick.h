@@ -6,6 +6,7 @@
 
 #include "ColourPick.h"
 #include "Loupe.h"
+#include "X11Grab.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QImage>
@@ -40,6 +41,7 @@ protected:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void setUp(QWidget *window);
     PickFailure begin(QWidget *window);
     void finish(Outcome outcome, PickFailure failure = PickFailure::None);
     void take();
@@ -48,12 +50,12 @@ private:
     void movePointer(int dx, int dy);
     void keyPress(QKeyEvent *event);
     void cancelLater();
-    void tryGrab();
+    bool loupeEvent(QEvent *event);
 
     bool busy = false;
     // Counts the picks started, so that a cancel queued for one never ends the next.
     unsigned picks = 0;
-    int grabTries = 0;
+    X11Grab grab;
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
