@@ -4,9 +4,9 @@
 //
 //   key_sender <times> <step>...
 //     Runs the steps in order, the whole list the number of times given. A step is down:<keysym>,
-//     up:<keysym>, tap:<keysym> (down and up), unmap:<window> (another program's window unmapped,
-//     in order with the keys), or sleep:<milliseconds>, which begins once the X server has taken
-//     every step before it. Keysyms and windows are numbers (0xff1b for Escape).
+//     up:<keysym>, tap:<keysym> (down and up), or sleep:<milliseconds>, which begins once the X
+//     server has taken every step before it (sleep:0 sends the next step with the one before, at
+//     the same moment). Keysyms are numbers (0xff1b for Escape).
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -67,11 +67,11 @@ int main(int argc, char **argv)
             } else if (strncmp(step, "tap:", 4) == 0) {
                 press(XCB_KEY_PRESS, step + 4);
                 press(XCB_KEY_RELEASE, step + 4);
-            } else if (strncmp(step, "unmap:", 6) == 0) {
-                xcb_unmap_window(connection, (xcb_window_t)strtoul(step + 6, NULL, 0));
             } else if (strncmp(step, "sleep:", 6) == 0) {
-                free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), NULL));
                 long ms = strtol(step + 6, NULL, 10);
+                if (ms == 0)
+                    continue;
+                free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), NULL));
                 struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
                 while (nanosleep(&wait, &wait) != 0)
                     ;

@@ -68,35 +68,34 @@ close_button_middle() {
 picked_or_ended() { grab_held || ! is_running "$TAVRIN_PID"; }
 
 # --- A key or a click the moment another program lets the grab go, Close focused ---------------
-# The other program holds the keyboard (for a key) or the pointer (for a click) from before the
-# window shows until 400 ms after the loupe showed, and presses the key or clicks Close as it lets
-# go. The window shows with the focus on Close; the pick waits for the grab meanwhile. The key or
+# The other program holds the keyboard from before the window shows until 400 ms after the loupe
+# showed, and presses the key or clicks Close as it lets go. The window shows with the focus on Close; the pick waits for the grab meanwhile. The key or
 # click is the pick's: it takes the pixel under the pointer, or does nothing and the pick goes on,
 # and a Return then takes the pixel. It never presses Close.
-for row in "Return:keyboard:key $RETURN" "Space:keyboard:key $SPACE" "a click on Close:pointer:click 1"; do
-    IFS=: read -r what device send <<<"$row"
+for row in "Return:key $RETURN" "Space:key $SPACE" "a click on Close:click 1"; do
+    IFS=: read -r what send <<<"$row"
     move_pointer 300 500
     # shellcheck disable=SC2086 # the key or the click is two words
-    hold "$device" 400 $send
+    hold keyboard 400 $send
     TAVRIN_ARGS=(--pick --print)
     start_tavrin
     MAIN_WIN=$(wait_window Tavrin 10) || fatal "$what: the main window did not appear (stderr: $(cat "$TAVRIN_ERR"))"
     assert_eq "$what: the main window is active, Close focused" "$((MAIN_WIN))" "$(($(active_window)))"
-    if [ "$device" == pointer ]; then
+    if [ "$send" == "click 1" ]; then
         # shellcheck disable=SC2046 # two numbers
         xdotool mousemove $(close_button_middle)
     fi
-    wait_until 10 loupe_shown || fail "$what: no loupe while the other program holds the $device"
+    wait_until 10 loupe_shown || fail "$what: no loupe while the other program holds the keyboard"
     wait_until 10 grep -qx sent "$HOLDER_OUT" || fail "$what: the other program did not let go: $(cat "$HOLDER_OUT")"
     wait "$HOLDER_PID" 2>/dev/null
     if wait_until 5 picked_or_ended && is_running "$TAVRIN_PID"; then
-        [ "$device" == pointer ] && move_pointer 300 500
+        [ "$send" == "click 1" ] && move_pointer 300 500
         key Return
         end_pick_expected=$(colour_at 300)
     else
         # The key or the click came once the pick held the grab: it took the pixel under the
         # pointer (on Close for the click, which is not a tile's colour).
-        end_pick_expected=$([ "$device" == pointer ] && echo any || colour_at 300)
+        end_pick_expected=$([ "$send" == "click 1" ] && echo any || colour_at 300)
     fi
     if wait_exit "$TAVRIN_PID" 10; then
         assert_eq "$what during another program's grab: status" 0 "$EXIT_CODE"

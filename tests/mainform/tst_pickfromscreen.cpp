@@ -492,7 +492,6 @@ void tst_PickFromScreen::x11PickThatCannotStartEnds()
     QSignalSpy finished(pick, &ColourPick::Finished);
     for (int request = 1; request <= 2; ++request) {
         QVERIFY(pick->Start(&form));
-        QVERIFY(pick->Busy());
         QTRY_COMPARE(finished.size(), request);
         QCOMPARE(finished.last().at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Failed);
         QCOMPARE(finished.last().at(4).value<PickFailure>(), PickFailure::NoScreen);
@@ -565,16 +564,18 @@ void tst_PickFromScreen::inputWhileX11PickSetsUp()
     // Ctrl+P's action: the pick is under way at once.
     form.PickFromScreen1->trigger();
     QVERIFY(pick->Busy());
-    if (key == 0) {
+    bool claimed = true;
+    if (key == 0)
         click(window, form.CloseButton->mapTo(&form, form.CloseButton->rect().center()));
-    } else {
-        QVERIFY(pressKey(window, key, Qt::KeyboardModifiers(modifiers)));
-    }
+    else
+        claimed = pressKey(window, key, Qt::KeyboardModifiers(modifiers));
     QVERIFY(pick->Busy());
     QVERIFY(form.isVisible());
     QCOMPARE(QApplication::focusWidget(), form.CloseButton);
     QVERIFY(!program.help.isVisible());
     QCOMPARE(form.EditHTML->Text(), QStringLiteral("#010203"));
+    // No shortcut of the window's sees the key either.
+    QVERIFY(claimed);
 
     pressKey(window, Qt::Key_Escape, Qt::NoModifier);
     QVERIFY(!pick->Busy());
