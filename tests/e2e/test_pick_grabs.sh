@@ -95,7 +95,8 @@ for row in "Return:key $RETURN" "Space:key $SPACE" "a click on Close:click 1"; d
     else
         # The key or the click came once the pick held the grab: it took the pixel under the
         # pointer (on Close for the click, which is not a tile's colour).
-        end_pick_expected=$([ "$send" == "click 1" ] && echo any || colour_at 300)
+        end_pick_expected=$(colour_at 300)
+        [ "$send" == "click 1" ] && end_pick_expected=any
     fi
     if wait_exit "$TAVRIN_PID" 10; then
         assert_eq "$what during another program's grab: status" 0 "$EXIT_CODE"
