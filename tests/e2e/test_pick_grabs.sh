@@ -65,6 +65,40 @@ close_button_middle() {
     echo "$((x + 92 + 32)) $((y + 139 + 12))"
 }
 
+# The cursor on the screen now, as "width height hotspot-x hotspot-y checksum of its pixels", read
+# with XFixes.
+cursor_now() {
+    /usr/bin/python3 -c '
+import ctypes, hashlib
+x11 = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+display = x11.XOpenDisplay(None)
+major, minor = ctypes.c_int(4), ctypes.c_int(0)
+xfixes.XFixesQueryVersion(display, ctypes.byref(major), ctypes.byref(minor))
+image = xfixes.XFixesGetCursorImage(display).contents
+count = image.width * image.height
+pixels = bytes((ctypes.c_ulong * count).from_address(ctypes.addressof(image.pixels.contents)))
+print(image.width, image.height, image.xhot, image.yhot, hashlib.sha1(pixels).hexdigest()[:16])
+' 2>/dev/null
+}
+cursor_is_not() { [ "$(cursor_now)" != "$1" ]; }
+# A cross: its hot spot in its middle.
+centred_hot_spot() {
+    local w h x y
+    read -r w h x y _ <<<"$1"
+    ((2 * x + 2 >= w && 2 * x - 2 <= w && 2 * y + 2 >= h && 2 * y - 2 <= h))
+}
+
 picked_or_ended() { grab_held || ! is_running "$TAVRIN_PID"; }
 
 # --- A key or a click the moment another program lets the grab go, Close focused ---------------
@@ -217,9 +251,20 @@ done
 activate "$MAIN_WIN"
 copy_barrier || fail "Esc after Ctrl+P: Alt+C copied nothing afterwards"
 wait_clipboard "Esc after Ctrl+P: the colour is unchanged" "$before"
-# And a pick still takes a colour afterwards.
+# And a pick still takes a colour afterwards. While it holds the pointer its cursor is a cross
+# wherever the pointer goes, over the program's window too.
+plain_cursor=$(cursor_now)
 key ctrl+p
 if wait_until 10 loupe_shown && wait_until 5 grab_held; then
+    wait_until 5 cursor_is_not "$plain_cursor"
+    pick_cursor=$(cursor_now)
+    assert_true "the pick's cursor is a cross ($pick_cursor)" centred_hot_spot "$pick_cursor"
+    # shellcheck disable=SC2046 # two numbers
+    xdotool mousemove $(close_button_middle)
+    # shellcheck disable=SC2046 # two numbers
+    wait_until 5 pointer_at $(close_button_middle)
+    assert_eq "the pick's cursor over the program's window" "$pick_cursor" "$(cursor_now)"
+    move_pointer 300 500
     key Return
     wait_until 5 loupe_gone || fail "after the Esc presses: the pick did not end on Return"
     copy_barrier || fail "after the Esc presses: Alt+C copied nothing"
