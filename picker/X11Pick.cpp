@@ -126,12 +126,16 @@ X11ColourPick::X11ColourPick(QObject *parent) : ColourPick(parent)
 {
     connect(&grab, &X11Grab::Held, this, [this] { follow(); });
     connect(&grab, &X11Grab::Refused, this, [this] { finish(Outcome::Failed, PickFailure::CannotGrab); });
+    if (qApp)
+        qApp->installNativeEventFilter(this);
 }
 
 X11ColourPick::~X11ColourPick()
 {
     if (busy)
         finish(Outcome::Cancelled);
+    if (qApp)
+        qApp->removeNativeEventFilter(this);
     delete retiring;
 }
 
@@ -203,7 +207,6 @@ bool X11ColourPick::Start(QWidget *window)
     busy = true;
     ++picks;
     qApp->installEventFilter(this);
-    qApp->installNativeEventFilter(this);
     QTimer::singleShot(0, this, [this, pick = picks, window = QPointer<QWidget>(window)] {
         if (busy && pick == picks)
             setUp(window);
@@ -263,7 +266,6 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
         outcome = Outcome::Cancelled;
     busy = false;
     pressed = Qt::NoButton;
-    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
     grab.Release();
     if (loupe) {
@@ -273,6 +275,7 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
         retiring = loupe;
         loupe = nullptr;
     }
+    retiredWindow = loupeWindow;
     loupeWindow = 0;
     // The picture of the screens goes with the pick.
     picture = QImage();
@@ -370,10 +373,13 @@ bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
 {
     if (!busy)
         return false;
-    if (loupe && watched == loupe && grab.IsHeld())
-        return loupeEvent(event);
-    if (loupe && watched == loupe->windowHandle() && grab.IsHeld())
-        return false;
+    if (grab.IsHeld()) {
+        if (loupe && watched == loupe)
+            return loupeEvent(event);
+        // The toolkit takes them from whichever of the program's windows they reached to the loupe.
+        if (watched->isWindowType())
+            return false;
+    }
     if (!isInput(event->type()))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
@@ -432,21 +438,33 @@ void X11ColourPick::cancelLater()
 // Losing the loupe or the grab ends the pick as cancelled: the loupe's window unmapped by someone
 // else, while the pick waits for the grab too, or the keyboard's grab broken (the X server's
 // XF86Ungrab action) while the loupe stays.
+//
+// The loupe never takes the focus; the X server says the focus went to it and back only because
+// the pick's grab of the keyboard is on it. The toolkit is not told: for it the program's window
+// keeps the focus, and the keys of the grab go from there to the loupe, the grabber. Told, it
+// would hand the keys pressed just after a pick to the loupe's window that has gone, Ctrl+P among
+// them.
 bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (!busy || eventType != "xcb_generic_event_t" || loupeWindow == 0)
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     switch (event->response_type & 0x7f) {
     case XCB_UNMAP_NOTIFY:
-        if (static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
+        if (busy && loupeWindow != 0 &&
+            static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
             cancelLater();
         break;
+    case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
+        // The same layout for both.
         const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
-        if (focus->event == loupeWindow && grab.IsHeld() && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+        if (focus->event == 0 || (focus->event != loupeWindow && focus->event != retiredWindow))
+            break;
+        if ((event->response_type & 0x7f) == XCB_FOCUS_OUT && busy && grab.IsHeld() &&
+            focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
             cancelLater();
-        break;
+        return true;
     }
     default:
         break;

@@ -59,6 +59,9 @@ private:
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
+    // The loupe's window of the pick that ended last: the X server's word of its focus may come
+    // after the pick.
+    std::uint32_t retiredWindow = 0;
     QImage picture;
     QPointer<Loupe> loupe;
     // The loupe of the pick that ended last, until it is deleted.
