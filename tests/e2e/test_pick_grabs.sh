@@ -4,7 +4,8 @@
 # A pick on an X11 screen while another program holds the keyboard or the pointer (grab_holder.c),
 # and keys pressed a moment after the pick was asked for (key_sender.c): no key and no click
 # reaches the window before the pick holds them, Esc ends the pick and only the pick, a pointer
-# held for good ends the pick with its reason, and the loupe unmapped or the grab broken cancels.
+# held for good ends the pick with its reason, the loupe unmapped or the grab broken cancels, and
+# the pick's cursor is a cross wherever the pointer goes.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
