@@ -358,10 +358,11 @@ void TMainForm1::bindEvents()
     bind(English1, &TMainForm1::English1Click);
     bind(Finnish1, &TMainForm1::Finnish1Click);
     bind(Help1, &TMainForm1::Help1Click);
-    // Queued: the menu that offered the item has let the pointer and the keyboard go by then.
-    connect(
-        PickFromScreen1, &QAction::triggered, this,
-        [this] { Dispatch([this] { PickFromScreen1Click(PickFromScreen1); }); }, Qt::QueuedConnection);
+    // At once: from the moment the item is chosen (Ctrl+P pressed, say), the pick is under way and a
+    // key pressed next (Esc) is the pick's. A pick waits by itself for a menu that offered the item
+    // to let the pointer and the keyboard go.
+    connect(PickFromScreen1, &QAction::triggered, this,
+            [this] { Dispatch([this] { PickFromScreen1Click(PickFromScreen1); }); });
 
     Timer1->SetOnTimer([this](QObject *sender) { Timer1Timer(sender); });
     // The marks are brought up to date whenever they can next be seen, before the menu shows.

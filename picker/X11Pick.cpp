@@ -25,10 +25,6 @@
 
 namespace {
 
-// How often, and how far apart, a pick tries to grab the pointer and the keyboard: one second.
-constexpr int GrabTries = 20;
-constexpr int GrabRetryMs = 50;
-
 xcb_connection_t *x11Connection()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -66,35 +62,81 @@ bool pointerPosition(xcb_connection_t *connection, xcb_window_t root, QPoint &po
     return true;
 }
 
+// The input that a pick takes for itself from the moment it is asked for: none of it reaches the
+// program's windows until the pick has ended, even before the pick holds the pointer and the
+// keyboard.
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-X11ColourPick::X11ColourPick(QObject *parent) : ColourPick(parent) {}
+X11ColourPick::X11ColourPick(QObject *parent) : ColourPick(parent)
+{
+    connect(&grab, &X11Grab::Held, this, [this] { follow(); });
+    connect(&grab, &X11Grab::Refused, this, [this] { finish(Outcome::Failed, PickFailure::CannotGrab); });
+    if (qApp)
+        qApp->installNativeEventFilter(this);
+}
 
 X11ColourPick::~X11ColourPick()
 {
     if (busy)
         finish(Outcome::Cancelled);
+    if (qApp)
+        qApp->removeNativeEventFilter(this);
     delete retiring;
 }
 
+// The pick is under way, and takes every key and click, from the moment it is asked for: a key
+// pressed at once (Esc, say, a moment after the shortcut) is the pick's, however long the pick then
+// takes to show its loupe and to grab. The picture is taken on the next turn of the event loop,
+// once a menu that offered the pick has gone from the screen and let the pointer and the keyboard
+// go.
 bool X11ColourPick::Start(QWidget *window)
 {
     if (busy)
         return false;
     busy = true;
     ++picks;
+    qApp->installEventFilter(this);
+    QTimer::singleShot(0, this, [this, pick = picks, window = QPointer<QWidget>(window)] {
+        if (busy && pick == picks)
+            setUp(window);
+    });
+    return true;
+}
+
+// A pick that cannot start ends at once, whatever stopped it: the next request can start a pick
+// again. An exception (out of memory for the picture, say) ends it as a screen that cannot be read.
+void X11ColourPick::setUp(QWidget *window)
+{
     PickFailure failure = PickFailure::None;
     try {
         failure = begin(window);
     } catch (...) {
-        // Ended without a word of its own: the exception (out of memory, say) is said where it is
-        // handled, and the next request can start a pick again.
-        finish(Outcome::Cancelled);
-        throw;
+        failure = PickFailure::NoScreen;
     }
     if (failure != PickFailure::None)
         finish(Outcome::Failed, failure);
-    return true;
 }
 
 PickFailure X11ColourPick::begin(QWidget *window)
@@ -116,37 +158,11 @@ PickFailure X11ColourPick::begin(QWidget *window)
     loupe->SetPicture(picture);
     loupe->SetSampleSize(SampleSize());
     loupe->setMouseTracking(true);
-    loupe->installEventFilter(this);
     showAt(pointer);
     loupe->show();
     loupeWindow = std::uint32_t(loupe->winId());
-    grabTries = 0;
-    tryGrab();
+    grab.Take(loupe, connection);
     return PickFailure::None;
-}
-
-// The toolkit's own grabs: it routes the pointer and the keys to the loupe, and shows the loupe's
-// cursor, a cross, wherever the pointer goes. The grabs of its window tell whether the X server
-// gave them. Another program may hold them for a moment (a window manager while the key that
-// started the program is still down, a menu closing): the pick tries again for a while.
-void X11ColourPick::tryGrab()
-{
-    QWindow *native = loupe ? loupe->windowHandle() : nullptr;
-    if (!native)
-        return finish(Outcome::Failed, PickFailure::CannotGrab);
-    if (!native->setKeyboardGrabEnabled(true) || !native->setMouseGrabEnabled(true)) {
-        native->setKeyboardGrabEnabled(false);
-        if (++grabTries >= GrabTries)
-            return finish(Outcome::Failed, PickFailure::CannotGrab);
-        QTimer::singleShot(GrabRetryMs, this, [this, pick = picks] {
-            if (busy && pick == picks)
-                tryGrab();
-        });
-        return;
-    }
-    loupe->grabMouse(Qt::CrossCursor);
-    loupe->grabKeyboard();
-    qApp->installNativeEventFilter(this);
 }
 
 void X11ColourPick::Cancel()
@@ -163,17 +179,9 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
         outcome = Outcome::Cancelled;
     busy = false;
     pressed = Qt::NoButton;
-    qApp->removeNativeEventFilter(this);
+    qApp->removeEventFilter(this);
+    grab.Release();
     if (loupe) {
-        loupe->removeEventFilter(this);
-        if (QWidget::mouseGrabber() == loupe)
-            loupe->releaseMouse();
-        if (QWidget::keyboardGrabber() == loupe)
-            loupe->releaseKeyboard();
-        if (QWindow *native = loupe->windowHandle()) {
-            native->setMouseGrabEnabled(false);
-            native->setKeyboardGrabEnabled(false);
-        }
         loupe->SetPicture(nullptr);
         loupe->hide();
         // Deleted once the event at hand is handled, or with the pick if the program ends first.
@@ -181,6 +189,7 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
         retiring = loupe;
         loupe = nullptr;
     }
+    retiredWindow = loupeWindow;
     loupeWindow = 0;
     // The picture of the screens goes with the pick: its pixmap is freed on the server.
     picture.reset();
@@ -304,10 +313,34 @@ void X11ColourPick::turnWheel(QWheelEvent *event)
         resample(SmallerSampleSize(SampleSize()));
 }
 
+// Every key and click while the pick is under way is the pick's. Until the pick holds the pointer
+// and the keyboard, those that reach the program's windows do nothing but Esc, which ends the pick;
+// then the toolkit routes them all to the loupe.
 bool X11ColourPick::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != loupe || !busy)
+    if (!busy)
         return false;
+    if (grab.IsHeld()) {
+        if (loupe && watched == loupe)
+            return loupeEvent(event);
+        // The toolkit takes them from whichever of the program's windows they reached to the loupe.
+        if (watched->isWindowType())
+            return false;
+    }
+    if (!isInput(event->type()))
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claimed, so that no shortcut of the window acts on it.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        finish(Outcome::Cancelled);
+    return true;
+}
+
+bool X11ColourPick::loupeEvent(QEvent *event)
+{
     switch (event->type()) {
     case QEvent::MouseMove:
         follow();
@@ -351,23 +384,36 @@ void X11ColourPick::cancelLater()
         Qt::QueuedConnection);
 }
 
-// Losing the grab ends the pick as cancelled: the loupe's window unmapped by someone else, or the
-// keyboard taken from it.
+// Losing the loupe or the grab ends the pick as cancelled: the loupe's window unmapped by someone
+// else, while the pick waits for the grab too, or the keyboard's grab broken (the X server's
+// XF86Ungrab action) while the loupe stays.
+//
+// The loupe never takes the focus; the X server says the focus went to it and back only because
+// the pick's grab of the keyboard is on it. The toolkit is not told: for it the program's window
+// keeps the focus, and the keys of the grab go from there to the loupe, the grabber. Told, it
+// would hand the keys pressed just after a pick to the loupe's window that has gone, Ctrl+P among
+// them.
 bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (!busy || eventType != "xcb_generic_event_t" || loupeWindow == 0)
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
     switch (event->response_type & 0x7f) {
     case XCB_UNMAP_NOTIFY:
-        if (static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
+        if (busy && loupeWindow != 0 &&
+            static_cast<const xcb_unmap_notify_event_t *>(message)->window == loupeWindow)
             cancelLater();
         break;
+    case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
+        // The same layout for both.
         const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
-        if (focus->event == loupeWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+        if (focus->event == 0 || (focus->event != loupeWindow && focus->event != retiredWindow))
+            break;
+        if ((event->response_type & 0x7f) == XCB_FOCUS_OUT && busy && grab.IsHeld() &&
+            focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
             cancelLater();
-        break;
+        return true;
     }
     default:
         break;

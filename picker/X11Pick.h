@@ -6,6 +6,7 @@
 
 #include "ColourPick.h"
 #include "Loupe.h"
+#include "X11Grab.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
@@ -37,6 +38,7 @@ protected:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void setUp(QWidget *window);
     PickFailure begin(QWidget *window);
     void finish(Outcome outcome, PickFailure failure = PickFailure::None);
     void take();
@@ -47,17 +49,20 @@ private:
     void resample(int size);
     void turnWheel(QWheelEvent *event);
     void cancelLater();
-    void tryGrab();
+    bool loupeEvent(QEvent *event);
 
     bool busy = false;
     // Counts the picks started, so that a cancel queued for one never ends the next.
     unsigned picks = 0;
-    int grabTries = 0;
+    X11Grab grab;
     xcb_connection_t *connection = nullptr;
     std::uint32_t root = 0;
     std::uint32_t loupeWindow = 0;
     // The still picture of the screens (every monitor) for the pick under way, kept on the server.
     std::shared_ptr<const ScreenPicture> picture;
+    // The loupe's window of the pick that ended last: the X server's word of its focus may come
+    // after the pick.
+    std::uint32_t retiredWindow = 0;
     QPointer<Loupe> loupe;
     // The loupe of the pick that ended last, until it is deleted.
     QPointer<Loupe> retiring;

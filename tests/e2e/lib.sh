@@ -525,6 +525,37 @@ shown() {
 fragment() { printf '<FONT COLOR=%s> </FONT>' "$1"; }
 
 # ---------------------------------------------------------------------------------------------
+# A pick from the screen
+
+# The loupe: the program's viewable override-redirect window larger than a menu's shadow.
+loupe_window() {
+    local id
+    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
+        local info
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" &&
+            [ "$(sed -nE 's/^ *Width: *//p' <<<"$info")" -gt 50 ] && echo "$id" && return 0
+    done
+    return 1
+}
+loupe_shown() { loupe_window >/dev/null; }
+loupe_gone() { ! loupe_shown; }
+
+# build_x_client <name>: builds the small X client tests/e2e/<name>.c into E2E_TMP; its path
+# goes into a variable of the name in capitals (GRAB_HOLDER for grab_holder).
+build_x_client() {
+    local out=$E2E_TMP/$1 var
+    var=$(tr '[:lower:]' '[:upper:]' <<<"$1")
+    # shellcheck disable=SC2046 # the flags are words
+    cc -o "$out" "$(dirname "${BASH_SOURCE[0]}")/$1.c" $(pkg-config --cflags --libs xcb xcb-xtest) \
+        2>"$out.log" || fatal "$1 did not build: $(cat "$out.log")"
+    printf -v "$var" '%s' "$out"
+}
+
+# Someone holds both the keyboard and the pointer (a pick, once it has them). Needs grab_holder.
+grab_held() { [ "$("$GRAB_HOLDER" probe)" == held ]; }
+
+# ---------------------------------------------------------------------------------------------
 # Synchronisation
 
 # The main window (active) copies with Alt+C: once the clipboard has changed, every key sent

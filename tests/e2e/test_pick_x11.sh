@@ -20,23 +20,11 @@ BG='#D4E5F6'
 colour_at() { if (($1 % 16 < 8)); then echo "$FG"; else echo "$BG"; fi; }
 
 start_display
+build_x_client grab_holder
 printf '#define tile_width 16\n#define tile_height 1\nstatic unsigned char tile_bits[] = {\n   0xff, 0x00};\n' \
     >"$E2E_TMP/tile.xbm"
 xsetroot -bitmap "$E2E_TMP/tile.xbm" -fg "$FG" -bg "$BG" || fatal "could not tile the root window"
 
-# The loupe: the program's viewable override-redirect window larger than a menu's shadow.
-loupe_window() {
-    local id
-    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
-        local info
-        info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" &&
-            [ "$(sed -nE 's/^ *Width: *//p' <<<"$info")" -gt 50 ] && echo "$id" && return 0
-    done
-    return 1
-}
-loupe_shown() { loupe_window >/dev/null; }
-loupe_gone() { ! loupe_shown; }
 pointer_x() { xdotool getmouselocation --shell | sed -n 's/^X=//p'; }
 pointer_y() { xdotool getmouselocation --shell | sed -n 's/^Y=//p'; }
 pointer_at() { [ "$(pointer_x)" == "$1" ] && [ "$(pointer_y)" == "$2" ]; }
@@ -67,6 +55,9 @@ start_pick() {
     TAVRIN_ARGS=(--pick --print)
     start_tavrin "$@"
     wait_until 15 loupe_shown || fatal "$what: no loupe appeared (stderr: $(cat "$TAVRIN_ERR"))"
+    # Keys and clicks before the pick holds the pointer and the keyboard are the pick's too, but
+    # do nothing: the steps begin once it holds them.
+    wait_until 5 grab_held || fatal "$what: the pick did not take the pointer and the keyboard"
 }
 
 # end_pick <description> <expected code, or "" for none> <expected status>
@@ -180,8 +171,22 @@ else
 fi
 
 # Held for a moment only (the menu closes once the program's window is up): the pick tries again.
+viewable_top_ids() {
+    local id
+    for id in $(xwininfo -root -children | sed -nE 's/^ +(0x[0-9a-f]+).*/\1/p'); do
+        is_viewable "$id" && echo "$id"
+    done
+}
+without_menu=$(viewable_top_ids)
 xdotool mousemove 900 700 click 3
 if wait_until 5 menu_open; then
+    # The menu's windows, told apart from the program's that come next.
+    menu_windows=$(grep -vxF -f <(echo "$without_menu") <(viewable_top_ids))
+    menu_gone() {
+        local id
+        for id in $menu_windows; do is_viewable "$id" && return 1; done
+        return 0
+    }
     TAVRIN_ARGS=(--pick --print)
     start_tavrin
     wait_window Tavrin 10 >/dev/null || fail "a grab held for a moment: the main window did not appear"
@@ -189,6 +194,8 @@ if wait_until 5 menu_open; then
     # menu closes (Esc, which the menu holds too) once the loupe is up.
     if wait_until 10 loupe_shown; then
         key Escape
+        wait_until 5 menu_gone || fail "a grab held for a moment: openbox's menu stayed open"
+        wait_until 5 grab_held || fail "a grab held for a moment: the pick did not take the grab once it was let go"
         pass "a grab held for a moment: the pick starts once it is let go"
         xdotool mousemove 41 50
         wait_until 5 pointer_at 41 50
@@ -213,6 +220,7 @@ TAVRIN_ARGS=(--pick)
 start_tavrin
 MAIN_WIN=$(wait_window Tavrin 10) || fatal "the main window did not appear"
 wait_until 15 loupe_shown || fatal "--pick: no loupe appeared"
+wait_until 5 grab_held || fatal "--pick: the pick did not take the pointer and the keyboard"
 xdotool click 1
 wait_until 5 loupe_gone || fail "--pick: the loupe stayed after the click"
 activate "$OTHER"
@@ -255,7 +263,7 @@ DRIVER_PID=$!
 E2E_PIDS+=("$DRIVER_PID")
 wait_until 10 grep -qx listening "$driver_out" || fail "the accessibility driver did not start: $(cat "$E2E_TMP/pick-driver.err")"
 key shift+F10
-if wait_until 15 grep -qx pressed "$driver_out" && wait_until 10 loupe_shown; then
+if wait_until 15 grep -qx pressed "$driver_out" && wait_until 10 loupe_shown && wait_until 5 grab_held; then
     key Return
 fi
 wait_exit "$DRIVER_PID" 20 || fail "the accessibility driver did not end"

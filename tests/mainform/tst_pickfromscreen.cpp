@@ -9,6 +9,7 @@
 
 #include <PickTexts.h>
 #include <PortalPick.h>
+#include <X11Pick.h>
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -134,6 +135,9 @@ private Q_SLOTS:
     void scriptPickEndsProgram_data();
     void scriptPickEndsProgram();
     void pickWaitsForWindowOnScreen();
+    void x11PickThatCannotStartEnds();
+    void inputWhileX11PickSetsUp_data();
+    void inputWhileX11PickSetsUp();
     void everyTextInBothLanguages();
 };
 
@@ -538,6 +542,114 @@ void tst_PickFromScreen::pickWaitsForWindowOnScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(20);
     QCOMPARE(pick->starts, 1);
+}
+
+// A pick on X11 that fails inside its start (on offscreen there is no X server to take a picture
+// of) ends, and says why: the next request starts a pick again.
+void tst_PickFromScreen::x11PickThatCannotStartEnds()
+{
+    Program program;
+    TMainForm1 &form = program.form;
+    auto *pick = new X11ColourPick(&form);
+    QSignalSpy finished(pick, &ColourPick::Finished);
+    for (int request = 1; request <= 2; ++request) {
+        QVERIFY(pick->Start(&form));
+        QTRY_COMPARE(finished.size(), request);
+        QCOMPARE(finished.last().at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Failed);
+        QCOMPARE(finished.last().at(4).value<PickFailure>(), PickFailure::NoScreen);
+        QVERIFY(!pick->Busy());
+    }
+}
+
+// What reaches the window the way the platform delivers it, to the window first, while a pick on
+// X11 is being set up (here before its first turn of the event loop): no key and no click acts on
+// the window, with Close focused, and no shortcut either; Esc ends the pick and only the pick.
+void tst_PickFromScreen::inputWhileX11PickSetsUp_data()
+{
+    QTest::addColumn<int>("key"); // 0 for a click on Close
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("a click on Close") << 0 << int(Qt::NoModifier);
+    QTest::newRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier);
+    QTest::newRow("R, Close's neighbour's accelerator") << int(Qt::Key_R) << int(Qt::NoModifier);
+    QTest::newRow("Alt+R, a shortcut") << int(Qt::Key_R) << int(Qt::AltModifier);
+    QTest::newRow("Ctrl+P again, a shortcut") << int(Qt::Key_P) << int(Qt::ControlModifier);
+}
+
+namespace {
+
+// A key pressed and let go as the platform delivers it: its shortcut override to the focused
+// control, then the key to the window. Returns whether the override was claimed.
+bool pressKey(QWindow *window, int key, Qt::KeyboardModifiers modifiers)
+{
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ")
+                         : key >= Qt::Key_A && key <= Qt::Key_Z && modifiers == Qt::NoModifier
+                             ? QString(QChar(key).toLower())
+                             : QString();
+    QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
+    override.ignore();
+    QApplication::sendEvent(QApplication::focusObject(), &override);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(window, &release);
+    return override.isAccepted();
+}
+
+void click(QWindow *window, QPoint at)
+{
+    const QPointF global = window->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+} // namespace
+
+void tst_PickFromScreen::inputWhileX11PickSetsUp()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pick = new X11ColourPick(&form);
+    form.SetColourPick(pick);
+    QSignalSpy finished(pick, &ColourPick::Finished);
+    form.CloseButton->setFocus();
+    form.SetColour(1, 2, 3);
+    ErrorBoxWatcher errors;
+    QWindow *window = form.windowHandle();
+
+    // Ctrl+P's action: the pick is under way at once.
+    form.PickFromScreen1->trigger();
+    QVERIFY(pick->Busy());
+    bool claimed = true;
+    if (key == 0)
+        click(window, form.CloseButton->mapTo(&form, form.CloseButton->rect().center()));
+    else
+        claimed = pressKey(window, key, Qt::KeyboardModifiers(modifiers));
+    QVERIFY(pick->Busy());
+    QVERIFY(form.isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.CloseButton);
+    QVERIFY(!program.help.isVisible());
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#010203"));
+    // No shortcut of the window's sees the key either.
+    QVERIFY(claimed);
+
+    pressKey(window, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(!pick->Busy());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.last().at(0).value<ColourPick::Outcome>(), ColourPick::Outcome::Cancelled);
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.EditHTML->Text(), QStringLiteral("#010203"));
+    QVERIFY(errors.shown.isEmpty());
+    // With the pick over, Esc closes the window again.
+    QTRY_VERIFY(form.CloseButton->Cancel);
+    pressKey(window, Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(!form.isVisible());
 }
 
 void tst_PickFromScreen::everyTextInBothLanguages()
