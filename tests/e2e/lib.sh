@@ -405,6 +405,10 @@ frame_extents() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -nE 's/.*= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p'
 }
 
+# True once the window manager has published the window's frame (for wait_until, which runs the
+# command anew each time: `wait_until 5 test -n "$(frame_extents ...)"` would read it only once).
+has_frame_extents() { [ -n "$(frame_extents "$1")" ]; }
+
 # Frame geometry from the client geometry and the frame extents: "x y width height".
 frame_geometry() {
     local x y w h l r t b

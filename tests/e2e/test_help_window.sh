@@ -26,7 +26,7 @@ check_shown() {
         fail "$1: the help window is not shown"
         return 1
     }
-    wait_until 3 test -n "$(frame_extents "$HELP_WIN")"
+    wait_until 3 has_frame_extents "$HELP_WIN"
     read -r x y w h < <(frame_geometry "$HELP_WIN")
     assert_near "$1: frame left" 88 "$x" 1
     assert_near "$1: frame top" 107 "$y" 1
