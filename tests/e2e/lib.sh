@@ -60,6 +60,11 @@ TAVRIN_ARGS=()     # the program's command-line arguments for start_tavrin
 TAVRIN_STDOUT=     # where the program's standard output goes instead of TAVRIN_OUT (/dev/full, say)
 MAIN_WIN=
 
+# True when the program is a sanitizer build (linked with AddressSanitizer's runtime). ldd's list is
+# read whole: `ldd | grep -q` fails now and then under pipefail, when grep has found the line and
+# gone before ldd has written the rest (SIGPIPE).
+sanitized_build() { [[ $(ldd "$TAVRIN" 2>/dev/null) == *libasan.so* ]]; }
+
 # ---------------------------------------------------------------------------------------------
 # Results
 
@@ -406,10 +411,23 @@ describe_windows() {
     done
 }
 
+# program_stacks [pid]: where each thread of the process (the program's unless given) is, as gdb
+# reads it, for the message of a failure in which the program still runs but does not do what it
+# should; nothing when gdb is not installed.
+program_stacks() {
+    command -v gdb >/dev/null || return 0
+    timeout 60 gdb -p "${1:-$TAVRIN_PID}" -batch -nx -ex 'set debuginfod enabled off' \
+        -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'
+}
+
 # Starts the program and waits for its main window to be shown and active; sets MAIN_WIN.
 start_main() {
     start_tavrin "$@"
-    MAIN_WIN=$(wait_window Tavrin 10) || fatal "the main window \"Tavrin\" did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    MAIN_WIN=$(wait_window Tavrin 10) || {
+        is_running "$TAVRIN_PID" && echo "the program's windows: $(describe_windows | paste -sd ';' -)" &&
+            program_stacks
+        fatal "the main window \"Tavrin\" did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    }
     activate "$MAIN_WIN"
 }
 
