@@ -80,7 +80,7 @@ test-sanitize: packages-test
 test-fuzz: packages-test
 	cmake --preset fuzz -B $(FUZZ_DIR) -DTAVRIN_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	ctest --test-dir $(FUZZ_DIR) --output-on-failure
+	ctest --test-dir $(FUZZ_DIR) --output-on-failure -j $(TEST_JOBS)
 	@echo "Fuzzing:" && cat $(FUZZ_DIR)/tests/fuzz/runs/*/summary
 
 clean:

@@ -110,6 +110,7 @@ if wait_until 10 test -S "$E2E_TMP/runtime/$wayland_socket"; then
         # machine.
         wait_exit "$TAVRIN_PID" 20
         assert_eq "SIGTERM ends the Wayland client with exit code 0" 0 "$EXIT_CODE"
+        [ "$EXIT_CODE" != running ] || { echo "where the program is:" && program_stacks; }
         assert_eq "it said once that staying on top is up to the compositor" 1 "$(note_lines)"
         assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
     else
