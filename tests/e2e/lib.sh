@@ -40,6 +40,9 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-e2e.XXXXXX")
 mkdir -p "$E2E_TMP/home/.config" "$E2E_TMP/home/.local/share" "$E2E_TMP/home/.local/state" "$E2E_TMP/home/.cache"
 export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
 export XDG_STATE_HOME="$E2E_TMP/home/.local/state" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
+# The runtime directory too (the accessibility bus launcher puts its bus's socket there).
+mkdir -p "$E2E_TMP/runtime" && chmod 700 "$E2E_TMP/runtime"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION \
     GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME \
     QT_STYLE_OVERRIDE QT_QUICK_CONTROLS_STYLE QT_FONT_DPI QT_ACCESSIBILITY \
