@@ -117,9 +117,13 @@ assert_true "shown again while the window manager stood still: the help window i
     wait_until 5 help_on_screen
 copy_barrier || fail "the main window did not copy after the window manager went on"
 wait_until 5 help_on_screen
-normal_count=$(grep -c 'window state: Normal' "$wm_state_log")
-assert_eq "the window manager withdrew and restored the help window once (WM_STATE Normal reported $normal_count times)" \
-    2 "$normal_count"
+# The states that WM_STATE went through, each once: a window manager may write the same state again
+# (openbox does, for a window it has just shown, while it restacks and focuses), and the spy may
+# start before such a write.
+states=$(sed -nE 's/^[[:space:]]*window state: (.*)$/\1/p; s/^WM_STATE: +not found\.$/Withdrawn/p' "$wm_state_log" |
+    uniq | paste -sd ' ' -)
+assert_eq "the window manager withdrew and restored the help window once (WM_STATE went $states)" \
+    "Normal Withdrawn Normal" "$states"
 assert_true "the program holds the help window shown: one F1 hides it, another shows it" \
     key_barrier_hides
 
