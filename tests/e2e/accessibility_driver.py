@@ -12,6 +12,7 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 

@@ -7,6 +7,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import GLib  # noqa: E402
 
 WAIT_SECONDS = 10

@@ -9,6 +9,8 @@ import sys
 
 import gi
 
+# Every typelib by its version: with GTK 4 installed too, an unversioned Gdk would be 4.0.
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 gi.require_version("Gdk", "3.0")
 from gi.repository import Gdk, Gtk  # noqa: E402

@@ -32,6 +32,23 @@ for tool in Xvfb openbox xdotool xclip xprop xwininfo wmctrl; do
 done
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-e2e.XXXXXX")
+
+# Nothing of the user's or of the desktop session the tests are started from: a home and XDG
+# directories of the test's own (no settings, caches or data of the user's), and none of the
+# variables through which a desktop chooses the toolkit's theme, style, input method or
+# accessibility bus. The machine's installed data (fonts, locales, icons under /usr/share) stays.
+mkdir -p "$E2E_TMP/home/.config" "$E2E_TMP/home/.local/share" "$E2E_TMP/home/.local/state" "$E2E_TMP/home/.cache"
+export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
+export XDG_STATE_HOME="$E2E_TMP/home/.local/state" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
+# The runtime directory too (the accessibility bus launcher puts its bus's socket there).
+mkdir -p "$E2E_TMP/runtime" && chmod 700 "$E2E_TMP/runtime"
+export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION \
+    GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION KDE_SESSION_VERSION QT_QPA_PLATFORMTHEME \
+    QT_STYLE_OVERRIDE QT_QUICK_CONTROLS_STYLE QT_FONT_DPI QT_ACCESSIBILITY \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON GTK_THEME GTK_MODULES GTK3_MODULES GTK_IM_MODULE QT_IM_MODULE \
+    XMODIFIERS XCURSOR_THEME XCURSOR_SIZE AT_SPI_BUS_ADDRESS NO_AT_BRIDGE SESSION_MANAGER LOCPATH \
+    XAUTHORITY XDG_SESSION_TYPE WAYLAND_DISPLAY
 E2E_PIDS=()       # every background process started here, ended in cleanup
 E2E_PASSED=0
 E2E_FAILED=0
@@ -46,6 +63,11 @@ TAVRIN_LAUNCHER=() # a command that start_tavrin runs the program through (prlim
 TAVRIN_ARGS=()     # the program's command-line arguments for start_tavrin
 TAVRIN_STDOUT=     # where the program's standard output goes instead of TAVRIN_OUT (/dev/full, say)
 MAIN_WIN=
+
+# True when the program is a sanitizer build (linked with AddressSanitizer's runtime). ldd's list is
+# read whole: `ldd | grep -q` fails now and then under pipefail, when grep has found the line and
+# gone before ldd has written the rest (SIGPIPE).
+sanitized_build() { [[ $(ldd "$TAVRIN" 2>/dev/null) == *libasan.so* ]]; }
 
 # ---------------------------------------------------------------------------------------------
 # Results
@@ -219,9 +241,8 @@ start_window_manager() {
     if [ "$wm" != openbox ]; then
         # KWin and mutter want a session bus: a private one, ended with the rest.
         wm_bus="$E2E_TMP/wm-session-bus"
-        dbus-daemon --session --nofork --nopidfile --address="unix:path=$wm_bus" >"$E2E_TMP/wm-dbus.log" 2>&1 &
-        E2E_PIDS+=("$!")
-        wait_until 10 test -S "$wm_bus" || fatal "the window manager's session bus did not start: $(cat "$E2E_TMP/wm-dbus.log")"
+        start_private_bus "$wm_bus" "$E2E_TMP/wm-dbus.log" ||
+            fatal "the window manager's session bus did not start: $(cat "$E2E_TMP/wm-dbus.log")"
     fi
     local bus=$DBUS_SESSION_BUS_ADDRESS
     [ -z "$wm_bus" ] || bus="unix:path=$wm_bus"
@@ -245,16 +266,20 @@ stop_display() {
 # desktop session has them, both ended with the rest (or with the display started before them).
 # DBUS_SESSION_BUS_ADDRESS names the private bus from then on.
 A11Y_BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+DCONF_SERVICE=/usr/libexec/dconf-service
 start_accessibility_bus() {
     local tool session_bus="$E2E_TMP/session-bus"
-    for tool in dbus-daemon dbus-send "$A11Y_BUS_LAUNCHER"; do
+    for tool in dbus-daemon dbus-send "$A11Y_BUS_LAUNCHER" "$DCONF_SERVICE"; do
         command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
     done
     rm -f "$session_bus"
-    dbus-daemon --session --nofork --nopidfile --address="unix:path=$session_bus" \
-        >"$E2E_TMP/dbus.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 10 test -S "$session_bus" ||
+    # The one service the bus starts: dconf, the settings store through which a screen reader
+    # turns the desktop's accessibility on (the launcher and the toolkits read it with GSettings),
+    # keeping its settings under the test's own XDG_CONFIG_HOME.
+    mkdir -p "$E2E_TMP/session-services"
+    printf '[D-BUS Service]\nName=ca.desrt.dconf\nExec=%s\n' "$DCONF_SERVICE" \
+        >"$E2E_TMP/session-services/ca.desrt.dconf.service"
+    start_private_bus "$session_bus" "$E2E_TMP/dbus.log" "$E2E_TMP/session-services" ||
         fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$session_bus"
     # In a sanitizer build, the program's allocations are unwound through the toolkit's own frames
@@ -265,6 +290,28 @@ start_accessibility_bus() {
     E2E_PIDS+=("$!")
     wait_until 10 a11y_bus_owned ||
         fatal "the accessibility bus launcher did not start: $(cat "$E2E_TMP/at-spi-bus-launcher.log")"
+}
+
+# start_private_bus <socket> <log> [service directory...]: a session bus of the test's own at the
+# socket, ended with the rest; returns once it listens. It starts services only from the
+# directories named: `dbus-daemon --session` would read the machine's (/usr/share/dbus-1/services,
+# where a desktop installs its portals, its shell's services and the accessibility bus launcher)
+# and start them on demand, and the machine's session.d files.
+start_private_bus() {
+    local socket=$1 log=$2 dir
+    shift 2
+    {
+        printf '%s\n' '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"' \
+            ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">' \
+            '<busconfig>' '  <type>session</type>' "  <listen>unix:path=$socket</listen>" \
+            '  <auth>EXTERNAL</auth>'
+        for dir in "$@"; do printf '  <servicedir>%s</servicedir>\n' "$dir"; done
+        printf '%s\n' '  <policy context="default">' '    <allow send_destination="*" eavesdrop="true"/>' \
+            '    <allow eavesdrop="true"/>' '    <allow own="*"/>' '  </policy>' '</busconfig>'
+    } >"$socket.conf"
+    dbus-daemon --config-file="$socket.conf" --nofork --nopidfile >"$log" 2>&1 &
+    E2E_PIDS+=("$!")
+    wait_until 10 test -S "$socket"
 }
 
 # True once the accessibility bus launcher serves on the session bus.
@@ -358,10 +405,33 @@ wait_window() {
     return 1
 }
 
+# describe_windows [pid]: every window of the process (the program's unless given), one a line:
+# its id, title, map state and WM_STATE, for a failure's message.
+describe_windows() {
+    local id
+    for id in $(xdotool search --all --pid "${1:-$TAVRIN_PID}" 2>/dev/null); do
+        printf '%s "%s" %s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null)" \
+            "$(wininfo "$id" "Map State")" "$(wm_state "$id")"
+    done
+}
+
+# program_stacks [pid]: where each thread of the process (the program's unless given) is, as gdb
+# reads it, for the message of a failure in which the program still runs but does not do what it
+# should; nothing when gdb is not installed.
+program_stacks() {
+    command -v gdb >/dev/null || return 0
+    timeout 60 gdb -p "${1:-$TAVRIN_PID}" -batch -nx -ex 'set debuginfod enabled off' \
+        -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'
+}
+
 # Starts the program and waits for its main window to be shown and active; sets MAIN_WIN.
 start_main() {
     start_tavrin "$@"
-    MAIN_WIN=$(wait_window Tavrin 10) || fatal "the main window \"Tavrin\" did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    MAIN_WIN=$(wait_window Tavrin 10) || {
+        is_running "$TAVRIN_PID" && echo "the program's windows: $(describe_windows | paste -sd ';' -)" &&
+            program_stacks
+        fatal "the main window \"Tavrin\" did not appear (stderr: $(cat "$TAVRIN_ERR"))"
+    }
     activate "$MAIN_WIN"
 }
 
@@ -405,6 +475,10 @@ client_geometry() {
 frame_extents() {
     xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -nE 's/.*= *([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+).*/\1 \2 \3 \4/p'
 }
+
+# True once the window manager has published the window's frame (for wait_until, which runs the
+# command anew each time: `wait_until 5 test -n "$(frame_extents ...)"` would read it only once).
+has_frame_extents() { [ -n "$(frame_extents "$1")" ]; }
 
 # Frame geometry from the client geometry and the frame extents: "x y width height".
 frame_geometry() {

@@ -9,7 +9,7 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+if sanitized_build; then
     # AddressSanitizer reports a crash itself and ends with its own exit code.
     echo "SKIP: crashes in a sanitizer build are the sanitizer's to report"
     exit 0

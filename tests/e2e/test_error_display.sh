@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 # A sanitizer build reserves far more address space than a limit on it leaves room for.
-if ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+if sanitized_build; then
     echo "skipped: address-space limits do not apply to a sanitizer build"
     pass "nothing to check in a sanitizer build"
     finish

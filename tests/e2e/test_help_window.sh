@@ -26,7 +26,7 @@ check_shown() {
         fail "$1: the help window is not shown"
         return 1
     }
-    wait_until 3 test -n "$(frame_extents "$HELP_WIN")"
+    wait_until 3 has_frame_extents "$HELP_WIN"
     read -r x y w h < <(frame_geometry "$HELP_WIN")
     assert_near "$1: frame left" 88 "$x" 1
     assert_near "$1: frame top" 107 "$y" 1
@@ -83,10 +83,17 @@ check_shown "F1 after closing the help window"
 # the show is seen leaving the program no sooner than 2 s after the keys, while the window manager
 # still stands. Once it goes on, it sees one hide and one show: the window's WM_STATE goes from
 # Normal to withdrawn and back to Normal once.
+# Each change of WM_STATE as the X server reports it ("new", "deleted": property_spy.c); xprop -spy
+# would read the value anew behind each change, and report a quick withdrawal and restore as
+# Normal twice.
+spy=$E2E_TMP/property_spy
+# shellcheck disable=SC2046 # the flags are words
+cc -o "$spy" "$(dirname "$0")/property_spy.c" $(pkg-config --cflags --libs xcb) 2>"$E2E_TMP/spy.log" ||
+    fatal "the property spy did not build: $(cat "$E2E_TMP/spy.log")"
 wm_state_log="$E2E_TMP/help-wm-state.log"
-xprop -spy -id "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
+"$spy" "$HELP_WIN" WM_STATE >"$wm_state_log" 2>&1 &
 E2E_PIDS+=("$!")
-wait_until 5 grep -q 'window state: Normal' "$wm_state_log" || fail "xprop -spy does not report the help window's WM_STATE"
+wait_until 5 grep -qx ready "$wm_state_log" || fail "the property spy does not watch the help window's WM_STATE"
 hints_log="$E2E_TMP/help-hints.log"
 xprop -spy -id "$HELP_WIN" WM_NORMAL_HINTS >"$hints_log" 2>&1 &
 E2E_PIDS+=("$!")
@@ -117,9 +124,12 @@ assert_true "shown again while the window manager stood still: the help window i
     wait_until 5 help_on_screen
 copy_barrier || fail "the main window did not copy after the window manager went on"
 wait_until 5 help_on_screen
-normal_count=$(grep -c 'window state: Normal' "$wm_state_log")
-assert_eq "the window manager withdrew and restored the help window once (WM_STATE Normal reported $normal_count times)" \
-    2 "$normal_count"
+# The changes of WM_STATE, a write repeated at once counted once (openbox writes Normal again for a
+# window it has just shown, while it restacks and focuses, and such a write may come in as the spy
+# starts): one withdrawal (the property deleted) and one restore.
+changes=$(grep -xE 'new|deleted' "$wm_state_log" | uniq | paste -sd ' ' -)
+assert_eq "the window manager withdrew and restored the help window once (WM_STATE changes: $changes)" \
+    "deleted new" "${changes#new }"
 assert_true "the program holds the help window shown: one F1 hides it, another shows it" \
     key_barrier_hides
 

@@ -12,7 +12,7 @@ start_display
 start_main
 
 sanitized=no
-ldd "$TAVRIN" | grep -q 'libasan\.so' && sanitized=yes
+sanitized_build && sanitized=yes
 
 rss_kb() { sed -nE 's/^VmRSS:[[:space:]]*([0-9]+) kB/\1/p' "/proc/$TAVRIN_PID/status"; }
 

@@ -55,7 +55,12 @@ from orca import debug
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 EOF
-orca --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
+# Orca will not start while any other Orca of the same user runs on the machine (the screen reader
+# of the user's own desktop, another test's): it runs in a process namespace of its own, where it
+# sees no process but its own, and ends with the namespace.
+own_processes=(unshare --pid --mount-proc --kill-child)
+[ "$(id -u)" -eq 0 ] || own_processes=(unshare --map-current-user --pid --mount-proc --kill-child)
+"${own_processes[@]}" orca --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
 E2E_PIDS+=("$!")
 
 # What Orca has said, one utterance a line, from the first line of its log after MARK on.

@@ -110,8 +110,12 @@ if wait_until 10 test -S "$E2E_TMP/runtime/$wayland_socket"; then
     if wait_until 10 has_main_window; then
         assert_true "a native Wayland client runs with its main window at the compositor" is_running "$TAVRIN_PID"
         kill -TERM "$TAVRIN_PID"
-        wait_exit "$TAVRIN_PID" 5
+        # Up to 20 s, as for every end of the program that a sanitizer build checks for leaks: the
+        # check reads every module's memory (Mesa's EGL drivers' among them), slow on a loaded
+        # machine.
+        wait_exit "$TAVRIN_PID" 20
         assert_eq "SIGTERM ends the Wayland client with exit code 0" 0 "$EXIT_CODE"
+        [ "$EXIT_CODE" != running ] || { echo "where the program is:" && program_stacks; }
         assert_eq "it said once that staying on top is up to the compositor" 1 "$(note_lines)"
         assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
     else

@@ -62,7 +62,7 @@ stop_tavrin
 # The frame's position, once the window manager has framed the window and it stands still.
 settled_position() {
     local first second
-    wait_until 5 test -n "$(frame_extents "$1")" || return 1
+    wait_until 5 has_frame_extents "$1" || return 1
     first=$(frame_geometry "$1")
     while :; do
         sleep 0.1

@@ -33,7 +33,7 @@ check_centred_at() {
         stop_tavrin
         return
     }
-    wait_until 5 test -n "$(frame_extents "$MAIN_WIN")"
+    wait_until 5 has_frame_extents "$MAIN_WIN"
     wait_until 3 frame_centred
     read -r fx fy fw fh < <(frame_geometry "$MAIN_WIN")
     if ! scaled_width_is "$scale"; then
@@ -63,7 +63,7 @@ for wm in openbox kwin mutter; do
 
     # --- Centred at the first showing, in the frame this window manager gives --------------------
     # The frame may come after the window is mapped: the window is centred again once it is known.
-    wait_until 5 test -n "$(frame_extents "$MAIN_WIN")"
+    wait_until 5 has_frame_extents "$MAIN_WIN"
     wait_until 3 frame_centred
     read -r fx fy fw fh < <(frame_geometry "$MAIN_WIN")
     assert_near "$wm: frame left centred (frame $(frame_extents "$MAIN_WIN"))" $(((SCREEN_WIDTH - fw) / 2)) "$fx" 1
@@ -102,7 +102,7 @@ xdotool windowmove --sync "$MAIN_WIN" 20 30
 read -r x y _ _ < <(client_geometry "$MAIN_WIN")
 assert_eq "without a window manager: the user moves the window" "20 30" "$x $y"
 start_window_manager openbox
-wait_until 5 test -n "$(frame_extents "$MAIN_WIN")" || fail "openbox did not frame the window"
+wait_until 5 has_frame_extents "$MAIN_WIN" || fail "openbox did not frame the window"
 activate "$MAIN_WIN"
 copy_barrier || fail "the main window does not answer its keys"
 read -r x y _ _ < <(client_geometry "$MAIN_WIN")

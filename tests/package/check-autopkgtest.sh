@@ -61,18 +61,28 @@ out=$work/output
 rm -rf -- "$out"
 autopkgtest --output-dir "$out" "${changes[0]}" -- unshare --tarball "$tarball" >"$work/autopkgtest.log" 2>&1
 status=$?
-sed -n '/test installed-program: \[-/,/test installed-program: -*\]/p' "$work/autopkgtest.log"
+# The checks of the test itself (its "ok:" and "FAIL:" lines), then autopkgtest's summary.
+grep -E '^(ok|FAIL|SKIP): |^[0-9]+ passed, [0-9]+ failed$' "$work/autopkgtest.log"
 echo "summary:"
 cat "$out/summary" 2>/dev/null
+# A failed run is kept whole (autopkgtest's log and output directory) in a directory of its own
+# that the next run leaves alone, so that a failure that comes only now and then can be read later.
+keep_failed_run() {
+    local kept
+    kept=$work/failed-$(date -u +%Y%m%dT%H%M%SZ)-$$
+    mkdir -p -- "$kept"
+    mv -- "$work/autopkgtest.log" "$out" "$kept/" 2>/dev/null
+    echo "$kept"
+}
 # autopkgtest's exit status: 0 all passed, 2 some skipped, 4 some failed, 8 no tests, 12 and 16
 # the test bed or autopkgtest failed.
 if [ $status -ne 0 ]; then
-    tail -n 40 "$work/autopkgtest.log" >&2
-    echo "FAIL: autopkgtest exited with status $status (log: $work/autopkgtest.log)" >&2
+    tail -n 60 "$work/autopkgtest.log" >&2
+    echo "FAIL: autopkgtest exited with status $status (its log and output kept in $(keep_failed_run))" >&2
     exit 1
 fi
 if ! grep -qE '^installed-program +PASS' "$out/summary"; then
-    echo "FAIL: the test installed-program did not pass" >&2
+    echo "FAIL: the test installed-program did not pass (its log and output kept in $(keep_failed_run))" >&2
     exit 1
 fi
 echo "autopkgtest: every test of debian/tests passes on the installed package"

@@ -7,7 +7,7 @@
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh" "${1:-}"
 
-if ! ldd "$TAVRIN" | grep -q 'libasan\.so'; then
+if ! sanitized_build; then
     echo "SKIP: $TAVRIN is not built with AddressSanitizer (configure with -DTAVRIN_SANITIZE=ON)"
     exit 0
 fi
