@@ -633,6 +633,8 @@ void tst_PortalPick::secondStartWhileBusy()
     pick.Cancel();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!pick.Busy());
+    // The request is closed, and its Close reaches the portal before the next test.
+    QTRY_COMPARE(portal.closed, QStringList{portal.handle});
 }
 
 void tst_PortalPick::cancelClosesTheRequest()
