@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 Q_DECLARE_METATYPE(ScreenshotProblem)
@@ -118,6 +119,8 @@ void tst_ScreenshotFile::read_data()
     QTest::newRow("a known PNG written a second before the request")
         << "png" << 1 << qint64(0) << P::None << true;
     QTest::newRow("an older PNG is read and kept") << "png" << 3600 << qint64(0) << P::None << false;
+    QTest::newRow("another user's PNG is read and kept")
+        << "png of another user" << 0 << qint64(0) << P::None << false;
     QTest::newRow("twice the screen's size") << "png twice" << 0 << qint64(0) << P::None << true;
     QTest::newRow("more than four times the screen's pixels")
         << "png too large" << 0 << qint64(0) << P::TooManyPixels << true;
@@ -160,6 +163,12 @@ void tst_ScreenshotFile::read()
     if (file == QLatin1String("png")) {
         QVERIFY(WriteFile(path, png));
         expected = known;
+    } else if (file == QLatin1String("png of another user")) {
+        QVERIFY(WriteFile(path, png));
+        expected = known;
+        // nobody's, which only root can make it
+        if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+            QSKIP("only root can give a file to another user");
     } else if (file == QLatin1String("png twice") || file == QLatin1String("png too large")) {
         expected = KnownPicture(file == QLatin1String("png twice") ? 16 : 17, 12);
         QVERIFY(expected.save(path, "PNG"));
