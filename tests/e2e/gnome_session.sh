@@ -288,7 +288,7 @@ show_pattern() {
     local out err
     out=$(mktemp "$E2E_TMP/pattern.XXXXXX")
     err=$out.err
-    NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
+    GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
     PATTERN_PID=$!
     E2E_PIDS+=("$PATTERN_PID")
     wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$err")"
