@@ -129,7 +129,20 @@ pick() {
 
 # The lines of the monitor's log from line $1 on.
 monitor_since() { tail -n "+$1" "$MONITOR_LOG"; }
-monitor_lines() { wc -l <"$MONITOR_LOG"; }
+# The line of the monitor's log that follows everything the bus has passed on so far. The monitor
+# writes a message a while after the bus has routed it, on a busy machine after the test has gone
+# on: a count of the log's lines may end before the last calls of the set-up (the test's own
+# NameHasOwner for the portal, say), which would then be read as the program's. So the test sends
+# a signal of its own and waits for the monitor to write it; the bus passes messages on in the
+# order it routes them, so what came before is in the log by then.
+monitor_mark() {
+    local token line
+    token="mark-$(date +%s%N)"
+    dbus-send --bus="$BUS" --type=signal /org/tavrin/Test org.tavrin.Test.Mark "string:$token" || return 1
+    wait_until 10 grep -qF "string \"$token\"" "$MONITOR_LOG" || return 1
+    line=$(grep -nF "string \"$token\"" "$MONITOR_LOG" | cut -d: -f1)
+    echo $((line + 1))
+}
 # monitor_has <line> <pattern>: the log has a line that matches since that line; read anew on each
 # call, so that wait_until watches the log grow.
 # shellcheck disable=SC2317 # called through wait_until
@@ -173,7 +186,7 @@ start_bus
 start_portal "$TESTS/portals"
 
 # --- No call on the bus before a pick ------------------------------------------------------------
-from=$(monitor_lines)
+from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 TAVRIN_ARGS=()
 start_main XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 key_barrier || fail "the program did not answer its keys"
@@ -186,7 +199,7 @@ assert_false "a start without a pick asks the portal nothing" grep -qE 'portal\.
 # --- Picked colours ------------------------------------------------------------------------------
 # Halves round up (0x80, where truncation gives 0x7F).
 backend_answers 0 200 0.5 0.25 1.0
-from=$(monitor_lines)
+from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 check_picked "0.5/0.25/1.0" "#8040FF"
 
 # The call as the program made it: its own handle_token, the parent window, and the answer's
@@ -217,7 +230,7 @@ check_picked "without the accessibility bridge" "#8040FF" QT_ACCESSIBILITY=0
 # A portal that takes its time: the parent window is the main window, which answers its keys
 # meanwhile.
 backend_answers 0 8000 0.2 0.4 0.6
-from=$(monitor_lines)
+from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
@@ -243,7 +256,7 @@ check_failed "response 2" "could not pick a colour"
 
 # Esc in the program while the portal's picker is open closes the request.
 backend_answers 0 30000 0.5 0.5 0.5
-from=$(monitor_lines)
+from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 MAIN_WIN=$(wait_window Tavrin 10) || fail "the main window did not appear"
@@ -277,7 +290,7 @@ check_ended() {
 
 # The portal ends while its picker is open: the pick ends at once.
 backend_answers 0 30000 0.5 0.5 0.5
-from=$(monitor_lines)
+from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 wait_until 10 monitor_has "$from" 'interface=org.freedesktop.impl.portal.Screenshot; member=PickColor' ||

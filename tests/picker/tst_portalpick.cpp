@@ -24,15 +24,23 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <limits>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <utime.h>
 
 Q_DECLARE_METATYPE(PickFailure)
@@ -239,6 +247,9 @@ class tst_PortalPick : public QObject
 {
     Q_OBJECT
 
+public:
+    ~tst_PortalPick() override { stopBus(); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -260,13 +271,13 @@ private Q_SLOTS:
     void screenshotCancelled();
 
 private:
+    void stopBus();
     void connectPortal();
     void leaveBus();
     void startPortal();
     QList<QVariant> pickOnce(PortalColourPick &pick);
     QList<QVariant> screenshotOnce(PortalScreenshot &screenshot);
 
-    QTemporaryDir busDirectory;
     QProcess bus;
     QString address;
     FakePortal portal;
@@ -280,23 +291,35 @@ void tst_PortalPick::initTestCase()
 {
     // A private session bus that starts no service of its own (the system's portal would answer
     // for the name otherwise); the program's side reaches it as its session bus, which nothing in
-    // this process has connected to yet.
-    QVERIFY(busDirectory.isValid());
-    QFile config(busDirectory.filePath(QStringLiteral("session.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                 "<busconfig><type>session</type><listen>unix:dir=" +
-                 QFile::encodeName(busDirectory.path()) +
-                 "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                 "<allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                 "</policy></busconfig>\n");
-    config.close();
+    // this process has connected to yet. It leaves nothing behind however the test ends: its
+    // configuration is a file in memory that the daemon reads through the descriptor it inherits,
+    // its socket has an abstract name, and the daemon is killed when the test ends, and by the
+    // kernel when the test dies (a crash, the watchdog's abort, a kill).
+    const QByteArray config =
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:abstract=tst_portalpick-" +
+        QUuid::createUuid().toByteArray(QUuid::Id128) +
+        "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+        "<allow receive_sender=\"*\"/><allow own=\"*\"/>"
+        "</policy></busconfig>\n";
+    const int configuration = memfd_create("tst_portalpick-session.conf", 0); // inherited
+    QVERIFY2(configuration >= 0, std::strerror(errno));
+    const auto closeConfiguration = qScopeGuard([configuration] { close(configuration); });
+    QCOMPARE(write(configuration, config.constData(), size_t(config.size())), ssize_t(config.size()));
+    const pid_t test = getpid();
+    bus.setChildProcessModifier([test] {
+        // Killed when the thread that started it ends: the test's main thread, which ends with the
+        // test. A test that died before the request was made left it to init: it ends at once.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test)
+            _exit(127);
+    });
     bus.start(QStringLiteral("dbus-daemon"),
-              {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-               QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+              {QStringLiteral("--config-file=/proc/self/fd/%1").arg(configuration),
+               QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+               QStringLiteral("--print-address=1")});
     QVERIFY2(bus.waitForStarted(), "dbus-daemon (dbus-daemon package) did not start");
-    QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(bus.canReadLine(), bus.readAllStandardError().constData(), 10000);
     address = QString::fromLocal8Bit(bus.readLine()).trimmed();
     QVERIFY(!address.isEmpty());
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toLocal8Bit());
@@ -367,6 +390,13 @@ void tst_PortalPick::cleanupTestCase()
         leaveBus();
     forgerConnection.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("forger"));
+    stopBus();
+}
+
+void tst_PortalPick::stopBus()
+{
+    if (bus.state() == QProcess::NotRunning)
+        return;
     bus.kill();
     bus.waitForFinished();
 }
