@@ -24,7 +24,7 @@ if [ -z "$TAVRIN" ] || [ ! -x "$TAVRIN" ]; then
 fi
 TAVRIN=$(realpath "$TAVRIN")
 
-for tool in Xvfb openbox xdotool xclip xprop xwininfo wmctrl; do
+for tool in Xvfb openbox xdotool xclip xprop xwininfo xev wmctrl; do
     if ! command -v "$tool" >/dev/null; then
         echo "FATAL: $tool is missing (scripts/ensure-packages test installs it)" >&2
         exit 2
@@ -255,6 +255,10 @@ start_window_manager() {
         cat "$E2E_TMP/$wm.log" >&2
         fatal "$wm did not take over the screen on $DISPLAY"
     fi
+    if ! wait_until 30 wm_manages_new_window; then
+        cat "$E2E_TMP/$wm.log" >&2
+        fatal "$wm took over the screen on $DISPLAY but manages no window mapped there"
+    fi
 }
 
 # Ends the X server and window manager that start_display started last, and all started since.
@@ -326,6 +330,28 @@ wm_running() {
     local check
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -nE 's/.*window id # (0x[0-9a-f]+).*/\1/p')
     [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME >/dev/null 2>&1
+}
+
+# True when the window manager manages a window mapped now. Having announced itself is not enough:
+# openbox announces itself as soon as it has taken the screen and only then reads its settings,
+# theme and menus and looks at the windows already there, and a window mapped meanwhile stays
+# unmapped for good, whichever program maps it (under load that takes long enough for the program
+# to start and map its window in between). So a probe window (xev's) is mapped, and the manager is
+# ready once it gives the probe its WM_STATE; a probe it passes over is closed, and the next call
+# maps another.
+wm_manages_new_window() {
+    local log pid id='' managed=1
+    log=$(mktemp "$E2E_TMP/wm-probe.XXXXXX")
+    xev -name tavrin-e2e-wm-probe >"$log" 2>&1 &
+    pid=$!
+    if wait_until 5 grep -q '^Outer window is 0x' "$log"; then
+        id=$(sed -nE 's/^Outer window is (0x[0-9a-f]+).*/\1/p' "$log")
+        wait_until 2 wm_state_is "$id" Normal && managed=0
+    fi
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    rm -f "$log"
+    return "$managed"
 }
 
 # ---------------------------------------------------------------------------------------------
