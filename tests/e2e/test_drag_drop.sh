@@ -181,7 +181,8 @@ if wait_until 5 peer_said "$TARGET_OUT" "colour #0a8bf0"; then
 else
     fail "QMimeData::colorData reads the dragged colour: the program got $(shown "$(cat "$TARGET_OUT")")"
 fi
-assert_true "the dragged text is the code" peer_said "$TARGET_OUT" "text #0A8BF0"
+# The peer writes the colour's line, then the text's.
+assert_true "the dragged text is the code" wait_until 5 peer_said "$TARGET_OUT" "text #0A8BF0"
 assert_eq "the drag carried one colour and one text" 2 "$(wc -l <"$TARGET_OUT")"
 
 # --- From a plain Qt program to Tavrin --------------------------------------------------------
