@@ -655,6 +655,56 @@ build_x_client() {
 # Someone holds both the keyboard and the pointer (a pick, once it has them). Needs grab_holder.
 grab_held() { [ "$("$GRAB_HOLDER" probe)" == held ]; }
 
+# pick_refused <what> <failure when the program does not end>: a pick that cannot have the pointer
+# and the keyboard, in English and in Finnish, ends with status 1, prints nothing, and names the
+# reason on standard error in the program's language.
+pick_refused() {
+    local what=$1 endless=$2 row language locale reason
+    TAVRIN_ARGS=(--pick --print)
+    for row in "English:en_US.UTF-8:Cannot pick from the screen: another program holds the pointer or the keyboard" \
+        "Finnish:fi_FI.UTF-8:Väriä ei voi poimia näytöltä: toinen ohjelma on varannut hiiren tai näppäimistön"; do
+        IFS=: read -r language locale reason <<<"$row"
+        start_tavrin LANG="$locale" LC_ALL="$locale"
+        if wait_exit "$TAVRIN_PID" 15; then
+            assert_eq "$what, $language: status" 1 "$EXIT_CODE"
+            assert_eq "$what, $language: nothing printed" "" "$(cat "$TAVRIN_OUT")"
+            assert_eq "$what, $language: the reason on standard error" \
+                "tavrin: $reason" "$(cat "$TAVRIN_ERR")"
+        else
+            stop_tavrin
+            fail "$what, $language: $endless"
+        fi
+    done
+}
+
+# The cursor on the screen now, as "width height hotspot-x hotspot-y checksum of its pixels", read
+# with XFixes.
+cursor_now() {
+    /usr/bin/python3 -c '
+import ctypes, hashlib
+x11 = ctypes.CDLL("libX11.so.6")
+xfixes = ctypes.CDLL("libXfixes.so.3")
+class Image(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
+display = x11.XOpenDisplay(None)
+major, minor = ctypes.c_int(4), ctypes.c_int(0)
+xfixes.XFixesQueryVersion(display, ctypes.byref(major), ctypes.byref(minor))
+image = xfixes.XFixesGetCursorImage(display).contents
+count = image.width * image.height
+pixels = bytes((ctypes.c_ulong * count).from_address(ctypes.addressof(image.pixels.contents)))
+print(image.width, image.height, image.xhot, image.yhot, hashlib.sha1(pixels).hexdigest()[:16])
+' 2>/dev/null
+}
+cursor_is_not() { [ "$(cursor_now)" != "$1" ]; }
+
 # ---------------------------------------------------------------------------------------------
 # Synchronisation
 

@@ -50,7 +50,10 @@ from orca import debug
 if debug.debugFile:
     debug.debugFile.reconfigure(line_buffering=True)
 EOC
-    unshare --pid --fork --mount-proc --kill-child \
+    # A user other than root may make a PID namespace only inside a user namespace of its own.
+    local own_processes=(unshare --pid --fork --mount-proc --kill-child)
+    [ "$(id -u)" -eq 0 ] || own_processes=(unshare --map-current-user --pid --fork --mount-proc --kill-child)
+    "${own_processes[@]}" \
         /usr/bin/python3 "$(command -v orca)" --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
     E2E_PIDS+=("$!")
     ORCA_MARK=0
@@ -68,14 +71,18 @@ mark() { ORCA_MARK=$(wc -l <"$ORCA_LOG"); }
 # True once Orca has said the exact utterance since the mark (its trailing space or full stop left
 # out).
 said() { spoken | sed -E 's/[ .]+$//' | grep -qxF "$1"; }
-# hears <what> <utterance>: a check that Orca says the utterance. After a few failures the test
-# ends, so that a fault costs seconds, not a wait for every check.
+# hears <what> <utterance>: a check that Orca says the utterance. The test ends at once when Orca
+# has fallen silent (the program no longer answers it) or after a few failures, so that a fault
+# costs seconds, not a wait for every check.
 hears() {
     if wait_until "$ORCA_WAIT" said "$2"; then
         pass "$1: \"$2\""
         return
     fi
-    fail "$1: Orca did not say \"$2\"; it said: $(spoken | tr '\n' '|')"
+    local heard
+    heard=$(spoken | tr '\n' '|')
+    fail "$1: Orca did not say \"$2\"; it said: $heard"
+    [ -n "$heard" ] || fatal "Orca has said nothing for $ORCA_WAIT s: the program no longer answers it"
     [ "$E2E_FAILED" -lt 3 ] || fatal "the remaining checks are left out"
 }
 # orca_let_go <key>: true once Orca has had the key let go since the mark.

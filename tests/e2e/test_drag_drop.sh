@@ -13,34 +13,6 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 PEER=${TAVRIN_DND_PEER:-$(dirname "$TAVRIN")/../tests/dndpeer/tavrin_dndpeer}
 [ -x "$PEER" ] || fatal "the drag and drop peer is missing: set TAVRIN_DND_PEER (built as tavrin_dndpeer)"
 
-# The cursor on the screen now, as "width height hotspot checksum of its pixels".
-cursor_now() {
-    /usr/bin/python3 -c '
-import ctypes, hashlib
-x11 = ctypes.CDLL("libX11.so.6")
-xfixes = ctypes.CDLL("libXfixes.so.3")
-class Image(ctypes.Structure):
-    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
-                ("serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
-                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p]
-xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
-xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(Image)
-display = x11.XOpenDisplay(None)
-major, minor = ctypes.c_int(4), ctypes.c_int(0)
-xfixes.XFixesQueryVersion(display, ctypes.byref(major), ctypes.byref(minor))
-image = xfixes.XFixesGetCursorImage(display).contents
-count = image.width * image.height
-pixels = bytes((ctypes.c_ulong * count).from_address(ctypes.addressof(image.pixels.contents)))
-print(image.width, image.height, image.xhot, image.yhot, hashlib.sha1(pixels).hexdigest()[:16])
-' 2>/dev/null
-}
-
-cursor_is_not() { [ "$(cursor_now)" != "$1" ]; }
-
 # Where the empty desktop is: no window takes a drop there.
 NOWHERE_X=600
 NOWHERE_Y=740
@@ -209,7 +181,8 @@ if wait_until 5 peer_said "$TARGET_OUT" "colour #0a8bf0"; then
 else
     fail "QMimeData::colorData reads the dragged colour: the program got $(shown "$(cat "$TARGET_OUT")")"
 fi
-assert_true "the dragged text is the code" peer_said "$TARGET_OUT" "text #0A8BF0"
+# The peer writes the colour's line, then the text's.
+assert_true "the dragged text is the code" wait_until 5 peer_said "$TARGET_OUT" "text #0A8BF0"
 assert_eq "the drag carried one colour and one text" 2 "$(wc -l <"$TARGET_OUT")"
 
 # --- From a plain Qt program to Tavrin --------------------------------------------------------

@@ -47,19 +47,6 @@ start_display
 xsetroot -bitmap "$E2E_TMP/tile.xbm" -fg "$(printf '#%02X%02X%02X' "${FG[@]}")" \
     -bg "$(printf '#%02X%02X%02X' "${BG[@]}")" || fatal "could not tile the root window"
 
-# The loupe: the program's viewable override-redirect window larger than a menu's shadow.
-loupe_window() {
-    local id
-    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
-        local info
-        info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" &&
-            [ "$(sed -nE 's/^ *Width: *//p' <<<"$info")" -gt 50 ] && echo "$id" && return 0
-    done
-    return 1
-}
-loupe_shown() { loupe_window >/dev/null; }
-loupe_gone() { ! loupe_shown; }
 pointer_at() {
     local location
     location=$(xdotool getmouselocation --shell)

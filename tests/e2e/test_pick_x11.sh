@@ -149,21 +149,7 @@ xdotool mousemove 900 700 click 3
 menu_open() { [ "$(viewable_top_windows)" -gt "$before" ]; }
 menu_closed() { ! menu_open; }
 if wait_until 5 menu_open; then
-    TAVRIN_ARGS=(--pick --print)
-    for row in "English:en_US.UTF-8:Cannot pick from the screen: another program holds the pointer or the keyboard" \
-        "Finnish:fi_FI.UTF-8:Väriä ei voi poimia näytöltä: toinen ohjelma on varannut hiiren tai näppäimistön"; do
-        IFS=: read -r language locale reason <<<"$row"
-        start_tavrin LANG="$locale" LC_ALL="$locale"
-        if wait_exit "$TAVRIN_PID" 15; then
-            assert_eq "a pick that cannot grab, $language: status" 1 "$EXIT_CODE"
-            assert_eq "a pick that cannot grab, $language: nothing printed" "" "$(cat "$TAVRIN_OUT")"
-            assert_eq "a pick that cannot grab, $language: the reason on standard error" \
-                "tavrin: $reason" "$(cat "$TAVRIN_ERR")"
-        else
-            stop_tavrin
-            fail "a pick that cannot grab, $language: the program did not end"
-        fi
-    done
+    pick_refused "a pick that cannot grab" "the program did not end"
     key Escape
     wait_until 5 menu_closed || fail "openbox's menu stayed open"
 else

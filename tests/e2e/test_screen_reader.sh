@@ -15,79 +15,13 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-WAIT=15 # seconds for one utterance; Orca answers within a second on an idle machine
-
-for tool in orca speech-dispatcher; do
-    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
-done
-[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] ||
-    fatal "speech-dispatcher-espeak-ng is missing (scripts/ensure-packages test installs it)"
+# shellcheck source=orca.sh
+source "$(dirname "$0")/orca.sh"
 
 start_display
 start_accessibility_bus
+start_orca
 
-# A private home, settings and runtime directory for Orca and speech-dispatcher, and libao's null
-# output for the speech.
-export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share"
-export XDG_RUNTIME_DIR="$E2E_TMP/runtime" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
-mkdir -p "$HOME" "$E2E_TMP/speechd" "$E2E_TMP/orca"
-echo "default_driver=null" >"$HOME/.libao"
-ln -s /etc/speech-dispatcher/modules "$E2E_TMP/speechd/modules"
-cat >"$E2E_TMP/speechd/speechd.conf" <<EOF
-LogDir "$E2E_TMP/speechd"
-AudioOutputMethod "libao"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-EOF
-speechd_socket="$E2E_TMP/speechd.sock"
-speech-dispatcher --run-single --timeout 0 --communication-method unix_socket --socket-path "$speechd_socket" \
-    --config-dir "$E2E_TMP/speechd" --log-dir "$E2E_TMP/speechd" --pid-file "$E2E_TMP/speechd.pid" \
-    >"$E2E_TMP/speechd.out" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -S "$speechd_socket" || fatal "speech-dispatcher did not start: $(cat "$E2E_TMP/speechd.out")"
-export SPEECHD_ADDRESS="unix_socket:$speechd_socket"
-
-ORCA_LOG="$E2E_TMP/orca.log"
-# Orca writes its debug log through a buffer; its customizations, which it loads at start-up from
-# its settings directory, make it write each line as it comes.
-cat >"$E2E_TMP/orca/orca-customizations.py" <<EOF
-from orca import debug
-if debug.debugFile:
-    debug.debugFile.reconfigure(line_buffering=True)
-EOF
-# Orca will not start while any other Orca of the same user runs on the machine (the screen reader
-# of the user's own desktop, another test's): it runs in a process namespace of its own, where it
-# sees no process but its own, and ends with the namespace.
-own_processes=(unshare --pid --mount-proc --kill-child)
-[ "$(id -u)" -eq 0 ] || own_processes=(unshare --map-current-user --pid --mount-proc --kill-child)
-"${own_processes[@]}" orca --user-prefs "$E2E_TMP/orca" --debug-file "$ORCA_LOG" >"$E2E_TMP/orca.out" 2>&1 &
-E2E_PIDS+=("$!")
-
-# What Orca has said, one utterance a line, from the first line of its log after MARK on.
-MARK=0
-spoken() {
-    sed -n "$((MARK + 1)),\$p" "$ORCA_LOG" 2>/dev/null |
-        sed -nE "s/^.* - SPEECH OUTPUT: '(.*)' ?(\{.*\})?\$/\1/p"
-}
-# Starts a new stretch of speech: what was said before does not count.
-mark() { MARK=$(wc -l <"$ORCA_LOG"); }
-# True once Orca has said the exact utterance since the mark (its trailing space or full stop left
-# out).
-said() { spoken | sed -E 's/[ .]+$//' | grep -qxF "$1"; }
-# hears <what> <utterance>: a check that Orca says the utterance. The test ends at once when Orca
-# has fallen silent (the program no longer answers it) or after a few failures, so that a fault
-# costs seconds, not a wait for every check.
-hears() {
-    if wait_until "$WAIT" said "$2"; then
-        pass "$1: \"$2\""
-        return
-    fi
-    local heard
-    heard=$(spoken | tr '\n' '|')
-    fail "$1: Orca did not say \"$2\"; it said: $heard"
-    [ -n "$heard" ] || fatal "Orca has said nothing for $WAIT s: the program no longer answers it"
-    [ "$E2E_FAILED" -lt 3 ] || fatal "the remaining checks are left out"
-}
 # The X key name of a key as xdotool is given it.
 keysym() {
     case $1 in
@@ -99,7 +33,7 @@ keysym() {
 }
 # orca_had <pressed|released> <key>: true once Orca has had the key's event since the mark.
 orca_had() {
-    sed -n "$((MARK + 1)),\$p" "$ORCA_LOG" 2>/dev/null | grep -A4 "type=ATSPI_KEY_${1^^}_EVENT" |
+    sed -n "$((ORCA_MARK + 1)),\$p" "$ORCA_LOG" 2>/dev/null | grep -A4 "type=ATSPI_KEY_${1^^}_EVENT" |
         grep -qF "event_string=($(keysym "$2"))"
 }
 # settle <key...>: waits until Orca has had each key let go, so that the next keys reach the
@@ -107,7 +41,7 @@ orca_had() {
 settle() {
     local key
     for key in "$@"; do
-        wait_until "$WAIT" orca_had released "$key" || fail "Orca did not have $key let go"
+        wait_until "$ORCA_WAIT" orca_had released "$key" || fail "Orca did not have $key let go"
     done
 }
 # press <modifier...> <key>: presses the modifiers, the key, and lets them go in the opposite order,
@@ -131,7 +65,7 @@ move() {
     mark
     for modifier in "${modifiers[@]}"; do
         xdotool keydown "$modifier"
-        wait_until "$WAIT" orca_had pressed "$modifier" || fail "Orca did not have $modifier held down"
+        wait_until "$ORCA_WAIT" orca_had pressed "$modifier" || fail "Orca did not have $modifier held down"
         ups=(keyup "$modifier" "${ups[@]}")
     done
     xdotool key "$key"
@@ -139,8 +73,6 @@ move() {
     xdotool "${ups[@]}"
     settle "$key" "${modifiers[@]}"
 }
-
-wait_until "$WAIT" said "Screen reader on" || fatal "Orca did not start: $(tail -n 20 "$E2E_TMP/orca.out")"
 
 # The program without QT_LINUX_ACCESSIBILITY_ALWAYS_ON: the screen reader turns its bridge on.
 mark
