@@ -37,6 +37,9 @@ constexpr std::array<PickCaption, PickTextCount> Table = {{
     {T::UnsupportedDepth, u"Cannot pick from the screen: its colour depth is not supported",
      u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: sen v\u00e4risyvyytt\u00e4 ei "
      u"tueta"},
+    {T::PortalTimedOut, u"Cannot pick from the screen: the desktop portal gave no answer in 30 seconds",
+     u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: ty\u00f6p\u00f6yt\u00e4portaali ei "
+     u"vastannut 30 sekunnissa"},
 }};
 
 } // namespace

@@ -22,6 +22,7 @@ enum class PickText
     PortalGone,         // the portal left the bus during the pick
     PortalNoAnswer,     // the portal did not answer
     UnsupportedDepth,   // the screen's colour depth cannot be read
+    PortalTimedOut,     // the portal's request gave no answer in time
 };
 
 struct PickCaption
@@ -31,7 +32,7 @@ struct PickCaption
     const char16_t *finnish;
 };
 
-constexpr int PickTextCount = static_cast<int>(PickText::UnsupportedDepth) + 1;
+constexpr int PickTextCount = static_cast<int>(PickText::PortalTimedOut) + 1;
 
 const std::array<PickCaption, PickTextCount> &PickTable();
 

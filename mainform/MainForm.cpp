@@ -736,6 +736,9 @@ void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green,
         case PickFailure::UnsupportedDepth:
             text = PickText::UnsupportedDepth;
             break;
+        case PickFailure::PortalTimedOut:
+            text = PickText::PortalTimedOut;
+            break;
         case PickFailure::None:
         case PickFailure::NoScreen:
             text = PickText::NoScreen;

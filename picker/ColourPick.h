@@ -24,6 +24,7 @@ enum class PickFailure
     PortalGone,         // the portal left the bus while a request was open
     PortalNoAnswer,     // the portal took no call: the bus gave up waiting for its reply
     UnsupportedDepth,   // the screen's pixels are of a depth the pick cannot read
+    PortalTimedOut,     // the portal's request gave no answer in 30 seconds
 };
 
 class ColourPick : public QObject

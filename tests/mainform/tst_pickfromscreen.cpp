@@ -456,6 +456,9 @@ void tst_PickFromScreen::failureSaysWhyInWindowsLanguage_data()
         {PickFailure::PortalNoAnswer, "portal did not answer",
          "Cannot pick from the screen: the desktop portal did not answer",
          "Väriä ei voi poimia näytöltä: työpöytäportaali ei vastannut"},
+        {PickFailure::PortalTimedOut, "portal gave no answer in time",
+         "Cannot pick from the screen: the desktop portal gave no answer in 30 seconds",
+         "Väriä ei voi poimia näytöltä: työpöytäportaali ei vastannut 30 sekunnissa"},
     };
     for (const auto &row : rows) {
         QTest::addRow("%s, English", row.name)

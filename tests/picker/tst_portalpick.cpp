@@ -6,8 +6,13 @@
 // (test_pick_portal.sh); here the answers that it cannot give are made: a version below 2, a
 // result without a colour, the answer before the call's reply, a handle of its own, a forged
 // answer from another program, answers of the wrong types, a portal that leaves the bus or never
-// replies. And the choice of the portal in a Wayland session.
+// replies. And the choice of the portal in a Wayland session. The portal's still picture
+// (Screenshot) against the same portal: a PNG file it names, read and removed, and each way in
+// which the pick falls back to PickColor, is cancelled, or fails.
+#include "ScreenshotFiles.h"
+
 #include <PortalPick.h>
+#include <PortalScreenshot.h>
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -17,6 +22,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,8 +33,11 @@
 #include <functional>
 #include <limits>
 
+#include <utime.h>
+
 Q_DECLARE_METATYPE(PickFailure)
 Q_DECLARE_METATYPE(ColourPick::Outcome)
+Q_DECLARE_METATYPE(ScreenshotProblem)
 
 namespace {
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -95,7 +104,8 @@ private:
     QByteArray old;
 };
 
-// The portal's side: the Screenshot interface's version, PickColor, and Close on a request.
+// The portal's side: the Screenshot interface's version, PickColor and Screenshot (both answered
+// alike, from `response` and `results`), and Close on a request.
 class FakePortal : public QDBusVirtualObject
 {
 public:
@@ -123,11 +133,12 @@ public:
     QVariantList responseArguments; // the Response's arguments instead of (response, results)
     std::function<void()> leave;    // takes the portal off the bus
 
-    QStringList calls;  // the members called, in order
-    QString parent;     // PickColor's parent window
-    QString token;      // PickColor's handle_token
-    QString handle;     // the request's path
-    QStringList closed; // the paths Close was called on
+    QStringList calls;   // the members called, in order
+    QString parent;      // PickColor's or Screenshot's parent window
+    QString token;       // their handle_token
+    QVariantMap options; // their options
+    QString handle;      // the request's path
+    QStringList closed;  // the paths Close was called on
     QDBusConnection *forger = nullptr;
 
     QString introspect(const QString &) const override { return QString(); }
@@ -152,9 +163,10 @@ public:
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(version))));
             return true;
         }
-        if (message.interface() == ScreenshotInterface && message.member() == QLatin1String("PickColor")) {
+        if (message.interface() == ScreenshotInterface && (message.member() == QLatin1String("PickColor") ||
+                                                           message.member() == QLatin1String("Screenshot"))) {
             parent = message.arguments().value(0).toString();
-            const auto options = qdbus_cast<QVariantMap>(message.arguments().value(1));
+            options = qdbus_cast<QVariantMap>(message.arguments().value(1));
             token = options.value(QStringLiteral("handle_token")).toString();
             QString sender = message.service().mid(1);
             sender.replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -242,12 +254,17 @@ private Q_SLOTS:
     void cancelBeforeThePortalAnswered();
     void waylandSessionChoosesPortal_data();
     void waylandSessionChoosesPortal();
+    void screenshots_data();
+    void screenshots();
+    void screenshotWithoutAnswer();
+    void screenshotCancelled();
 
 private:
     void connectPortal();
     void leaveBus();
     void startPortal();
     QList<QVariant> pickOnce(PortalColourPick &pick);
+    QList<QVariant> screenshotOnce(PortalScreenshot &screenshot);
 
     QTemporaryDir busDirectory;
     QProcess bus;
@@ -333,6 +350,7 @@ void tst_PortalPick::init()
     portal.responseArguments.clear();
     portal.calls.clear();
     portal.parent = portal.token = portal.handle = QString();
+    portal.options.clear();
     portal.closed.clear();
 }
 
@@ -633,6 +651,8 @@ void tst_PortalPick::secondStartWhileBusy()
     pick.Cancel();
     QCOMPARE(finished.size(), 1);
     QVERIFY(!pick.Busy());
+    // The request is closed, and its Close reaches the portal before the next test.
+    QTRY_COMPARE(portal.closed, QStringList{portal.handle});
 }
 
 void tst_PortalPick::cancelClosesTheRequest()
@@ -705,6 +725,214 @@ void tst_PortalPick::waylandSessionChoosesPortal()
     QVERIFY(!pick->Busy());
     QTest::qWait(50);
     QVERIFY(portal.calls.isEmpty());
+}
+
+// Starts one screenshot and waits for its end; the arguments of its one Finished signal.
+QList<QVariant> tst_PortalPick::screenshotOnce(PortalScreenshot &screenshot)
+{
+    QSignalSpy finished(&screenshot, &PortalScreenshot::Finished);
+    if (!screenshot.Start(&window))
+        return {};
+    if (!finished.isEmpty()) {
+        qWarning("Finished came inside Start");
+        return {};
+    }
+    if (!finished.wait(10000)) {
+        qWarning("the screenshot did not end");
+        return {};
+    }
+    QTest::qWait(50); // no second Finished comes after the first
+    if (finished.size() != 1 || screenshot.Busy())
+        return {};
+    return finished.takeFirst();
+}
+
+// The portal's answer to Screenshot, and the file it names: the picture's pixels, or why there is
+// none and whether the pick falls back to PickColor; the file removed when it was the request's.
+void tst_PortalPick::screenshots_data()
+{
+    using O = PortalScreenshot::Outcome;
+    using P = ScreenshotProblem;
+    using F = PickFailure;
+    using R = FakePortal::Reply;
+    QTest::addColumn<uint>("version");
+    QTest::addColumn<bool>("hasScreenshot");
+    QTest::addColumn<FakePortal::Reply>("reply"); // what the portal does with the Screenshot call
+    QTest::addColumn<uint>("response");
+    QTest::addColumn<QString>("file"); // png, old png, text, header 30000x30000, none
+    QTest::addColumn<QString>("uri");  // file (the file's URI), http, none, number
+    QTest::addColumn<PortalScreenshot::Outcome>("outcome");
+    QTest::addColumn<ScreenshotProblem>("problem");
+    QTest::addColumn<PickFailure>("failure");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("called");
+
+    QTest::newRow("a known PNG") << 2u << true << R::Reply << 0u << "png"
+                                 << "file" << O::Taken << P::None << F::None << true << true;
+    QTest::newRow("a known PNG, version 1") << 1u << true << R::Reply << 0u << "png"
+                                            << "file" << O::Taken << P::None << F::None << true << true;
+    QTest::newRow("an older PNG is read and kept")
+        << 2u << true << R::Reply << 0u << "old png"
+        << "file" << O::Taken << P::None << F::None << false << true;
+    QTest::newRow("a missing file") << 2u << true << R::Reply << 0u << "none"
+                                    << "file" << O::FallBack << P::NoFile << F::None << false << true;
+    QTest::newRow("a file that is not PNG") << 2u << true << R::Reply << 0u << "text"
+                                            << "file" << O::FallBack << P::NotPng << F::None << true << true;
+    QTest::newRow("a header claiming 30000x30000")
+        << 2u << true << R::Reply << 0u << "header 30000x30000"
+        << "file" << O::FallBack << P::TooManyPixels << F::None << true << true;
+    QTest::newRow("a uri not file:") << 2u << true << R::Reply << 0u << "png"
+                                     << "http" << O::FallBack << P::NotLocalFile << F::None << false << true;
+    QTest::newRow("no uri") << 2u << true << R::Reply << 0u << "png"
+                            << "none" << O::FallBack << P::BadAnswer << F::None << false << true;
+    QTest::newRow("a uri that is a number")
+        << 2u << true << R::Reply << 0u << "png"
+        << "number" << O::FallBack << P::BadAnswer << F::None << false << true;
+    QTest::newRow("response 2 falls back") << 2u << true << R::Reply << 2u << "png"
+                                           << "file" << O::FallBack << P::Refused << F::None << false << true;
+    QTest::newRow("an unknown response falls back")
+        << 2u << true << R::Reply << 3u << "png"
+        << "file" << O::FallBack << P::Refused << F::None << false << true;
+    QTest::newRow("response 1 is a cancel") << 2u << true << R::Reply << 1u << "png"
+                                            << "file" << O::Cancelled << P::None << F::None << false << true;
+    QTest::newRow("version 0 falls back") << 0u << true << R::Reply << 0u << "png"
+                                          << "file" << O::FallBack << P::TooOld << F::None << false << false;
+    QTest::newRow("no Screenshot interface falls back")
+        << 2u << false << R::Reply << 0u << "png"
+        << "file" << O::FallBack << P::NoInterface << F::None << false << false;
+    // The same portal would pick no colour either.
+    QTest::newRow("the portal leaves: failed")
+        << 2u << true << R::Leave << 0u << "png"
+        << "file" << O::Failed << P::None << F::PortalGone << false << true;
+    QTest::newRow("the portal leaves after the handle: failed")
+        << 2u << true << R::LeaveAfterHandle << 0u << "png"
+        << "file" << O::Failed << P::None << F::PortalGone << false << true;
+    QTest::newRow("no reply: failed") << 2u << true << R::Never << 0u << "png"
+                                      << "file" << O::Failed << P::None << F::PortalNoAnswer << false << true;
+}
+
+void tst_PortalPick::screenshots()
+{
+    QFETCH(uint, version);
+    QFETCH(bool, hasScreenshot);
+    QFETCH(FakePortal::Reply, reply);
+    QFETCH(uint, response);
+    QFETCH(QString, file);
+    QFETCH(QString, uri);
+    QFETCH(PortalScreenshot::Outcome, outcome);
+    QFETCH(ScreenshotProblem, problem);
+    QFETCH(PickFailure, failure);
+    QFETCH(bool, removed);
+    QFETCH(bool, called);
+    startPortal();
+    QTemporaryDir pictures;
+    QVERIFY(pictures.isValid());
+    const QString path = pictures.filePath(QStringLiteral("Screenshot.png"));
+    const QImage known = KnownPicture(8, 6);
+    if (file == QLatin1String("png") || file == QLatin1String("old png"))
+        QVERIFY(known.save(path, "PNG"));
+    else if (file == QLatin1String("text"))
+        QVERIFY(WriteFile(path, "not a picture\n"));
+    else if (file == QLatin1String("header 30000x30000"))
+        QVERIFY(WriteFile(path, PngHeader(30000, 30000)));
+    if (file == QLatin1String("old png")) {
+        const time_t then = QDateTime::currentSecsSinceEpoch() - 3600;
+        const struct utimbuf times = {then, then};
+        QCOMPARE(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+    portal.version = version;
+    portal.hasScreenshot = hasScreenshot;
+    portal.pickColorReply = reply;
+    portal.response = response;
+    if (uri == QLatin1String("file"))
+        portal.results = {{QStringLiteral("uri"), QUrl::fromLocalFile(path).toString()}};
+    else if (uri == QLatin1String("http"))
+        portal.results = {{QStringLiteral("uri"), QStringLiteral("http://localhost") + path}};
+    else if (uri == QLatin1String("number"))
+        portal.results = {{QStringLiteral("uri"), 42}};
+
+    PortalScreenshot screenshot;
+    screenshot.SetReplyTimeout(1000);
+    QVERIFY(portal.calls.isEmpty()); // nothing on the bus before a request starts
+    const QList<QVariant> finished = screenshotOnce(screenshot);
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(finished.at(0).value<PortalScreenshot::Outcome>(), outcome);
+    QCOMPARE(finished.at(1).value<ScreenshotProblem>(), problem);
+    QCOMPARE(finished.at(2).value<PickFailure>(), failure);
+    const std::shared_ptr<ScreenPicture> picture = screenshot.TakePicture();
+    QCOMPARE(picture != nullptr, outcome == PortalScreenshot::Outcome::Taken);
+    if (picture) {
+        QCOMPARE(picture->Size(), known.size());
+        QCOMPARE(picture->Pixels(QRect(QPoint(), known.size())), known);
+        QRgb colour = 0;
+        QVERIFY(picture->Colour(QPoint(7, 5), colour));
+        QCOMPARE(colour, qRgb(280 % 256, 200, 200));
+        QVERIFY(!screenshot.TakePicture()); // given once
+    }
+    QCOMPARE(QFileInfo::exists(path), file != QLatin1String("none") && !removed);
+    QCOMPARE(portal.calls.count(QStringLiteral("Screenshot")), called ? 1 : 0);
+    QVERIFY(!portal.calls.contains(QStringLiteral("PickColor")));
+    if (called) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+$")).match(portal.token).hasMatch(),
+                 qPrintable(portal.token));
+        // Not interactive: a boolean false, and no other option but the token.
+        QCOMPARE(portal.options.value(QStringLiteral("interactive")).metaType(), QMetaType::fromType<bool>());
+        QCOMPARE(portal.options.value(QStringLiteral("interactive")).toBool(), false);
+        QCOMPARE(portal.options.size(), 2);
+        QCOMPARE(portal.parent, QString()); // the offscreen platform has no X11 window to name
+    }
+    if (reply == FakePortal::Reply::Never)
+        QTRY_COMPARE(portal.closed, QStringList{portal.handle});
+    else
+        QCOMPARE(portal.closed, QStringList());
+}
+
+// A portal whose dialog is never answered (GNOME's, left for 25 s, gives up without a Response):
+// the request is closed after the time set, and the pick ends failed, with its own reason.
+void tst_PortalPick::screenshotWithoutAnswer()
+{
+    startPortal();
+    portal.answer = false;
+    PortalScreenshot screenshot;
+    screenshot.SetAnswerTimeout(300);
+    const QList<QVariant> finished = screenshotOnce(screenshot);
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(finished.at(0).value<PortalScreenshot::Outcome>(), PortalScreenshot::Outcome::Failed);
+    QCOMPARE(finished.at(2).value<PickFailure>(), PickFailure::PortalTimedOut);
+    QCOMPARE(portal.calls.count(QStringLiteral("Screenshot")), 1);
+    QTRY_COMPARE(portal.closed, QStringList{portal.handle});
+    QVERIFY(!screenshot.TakePicture());
+}
+
+// Esc while the portal's dialog is open: the request is closed, and no Finished comes, also when
+// the portal answers afterwards.
+void tst_PortalPick::screenshotCancelled()
+{
+    startPortal();
+    portal.answer = false;
+    PortalScreenshot screenshot;
+    QSignalSpy finished(&screenshot, &PortalScreenshot::Finished);
+    QVERIFY(screenshot.Start(&window));
+    QVERIFY(!screenshot.Start(&window));
+    QTRY_VERIFY(!portal.handle.isEmpty());
+    QTest::qWait(50); // the handle has come back
+    screenshot.Cancel();
+    QVERIFY(!screenshot.Busy());
+    QTRY_COMPARE(portal.closed, QStringList{portal.handle});
+    QCOMPARE(finished.size(), 0);
+    // The next request is a new one, with a token of its own.
+    const QString first = portal.token;
+    QTemporaryDir pictures;
+    QVERIFY(pictures.isValid());
+    const QString path = pictures.filePath(QStringLiteral("Screenshot.png"));
+    QVERIFY(KnownPicture(8, 6).save(path, "PNG"));
+    portal.answer = true;
+    portal.results = {{QStringLiteral("uri"), QUrl::fromLocalFile(path).toString()}};
+    const QList<QVariant> next = screenshotOnce(screenshot);
+    QCOMPARE(next.size(), 3);
+    QCOMPARE(next.at(0).value<PortalScreenshot::Outcome>(), PortalScreenshot::Outcome::Taken);
+    QVERIFY(portal.token != first);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_MAIN(tst_PortalPick)
