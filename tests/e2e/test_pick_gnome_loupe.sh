@@ -158,6 +158,7 @@ stop_tavrin
 from=$(bus_lines)
 # shellcheck disable=SC2034 # read by start_tavrin
 TAVRIN_ARGS=(--pick --print)
+EXIT_CODE=
 start_tavrin
 if wait_until 15 pick_shown; then
     pointer_to 30 400 && pointer_to 23 700 && click 0x110
