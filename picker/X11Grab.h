@@ -45,6 +45,8 @@ private:
 
     QPointer<QWidget> window;
     xcb_connection_t *connection = nullptr;
+    // The pointer grabbed through XInput 2, or 0 for the core protocol's grab.
+    std::uint16_t device = 0;
     int tries = 0;
     bool held = false;
     QTimer retry;

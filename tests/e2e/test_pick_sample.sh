@@ -5,7 +5,8 @@
 # repeats every 8 pixels across and 4 down (no sample's size is a whole number of repeats); picks of 3 by 3 and 9 by 9 pixels, in the middle and
 # at a corner of the screen, print the mean this script computes from the pattern. The keys (+, -,
 # the keypad's, =) and the wheel change the size during a pick, --sample gives it at the start,
-# and the size holds for the later picks of the run.
+# and the size holds for the later picks of the run. The wheel counts also when the toolkit reads
+# the pointer without XInput 2 (QT_XCB_NO_XI2), its grab the core protocol's.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -71,7 +72,8 @@ move_pointer() { # <description> <x> <y>
 
 # pick <description> <x> <y> <expected size> <tavrin options...> -- <xdotool commands...>: a
 # `tavrin --pick --print` with the options, the pointer at x,y; the commands, then Return; the
-# code printed is the mean of the expected size there.
+# code printed is the mean of the expected size there. The program's environment gets PICK_ENV.
+PICK_ENV=()
 pick() {
     local what=$1 x=$2 y=$3 size=$4
     shift 4
@@ -79,7 +81,7 @@ pick() {
     while [ $# -gt 0 ] && [ "$1" != -- ]; do TAVRIN_ARGS+=("$1") && shift; done
     shift
     move_pointer "$what" "$x" "$y"
-    start_tavrin
+    start_tavrin "${PICK_ENV[@]}"
     wait_until 15 loupe_shown || fatal "$what: no loupe appeared (stderr: $(cat "$TAVRIN_ERR"))"
     [ $# -eq 0 ] || xdotool "$@"
     key Return
@@ -116,6 +118,10 @@ pick "+ past 9 stays at 9" "$MID_X" "$MID_Y" 9 --sample 7 -- key plus plus plus
 pick "- past 1 stays at 1" "$MID_X" "$MID_Y" 1 --sample 3 -- key minus minus
 pick "the wheel up five notches, down two: 5" "$MID_X" "$MID_Y" 5 -- click --repeat 5 4 click --repeat 2 5
 pick "the wheel up once, then = once: 5" "$MID_X" "$MID_Y" 5 -- click 4 key equal
+PICK_ENV=(QT_XCB_NO_XI2=1)
+pick "without XInput 2: the wheel up five notches, down two: 5" "$MID_X" "$MID_Y" 5 -- \
+    click --repeat 5 4 click --repeat 2 5
+PICK_ENV=()
 
 # --- The size holds for the rest of the run: picks from the window ---------------------------------
 TAVRIN_ARGS=(--sample 3)

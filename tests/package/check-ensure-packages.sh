@@ -59,9 +59,9 @@ check() {
 # Build-Depends of debian/control come in through the set-up's reading of it: debhelper (for
 # debhelper-compat) and the tests' fonts only with `test`.
 check test cmake qt6-base-dev qt6-translations-l10n xvfb clang lintian dpkg-dev gdb libclang-rt-17-dev \
-    debhelper fonts-dejavu-core libxcb1-dev autopkgtest mmdebstrap uidmap reuse \
+    debhelper fonts-dejavu-core libxcb-xinput-dev autopkgtest mmdebstrap uidmap reuse \
     -- libclang-rt-14-dev libclang-rt-99-dev debhelper-compat nocheck
-check run cmake ninja-build g++ qt6-base-dev libxcb1-dev pkg-config fonts-liberation2 \
+check run cmake ninja-build g++ qt6-base-dev libxcb-xinput-dev pkg-config fonts-liberation2 \
     -- lintian clang xvfb debhelper debhelper-compat fonts-dejavu-core autopkgtest reuse
 
 # As root, while another program holds the lock of the package lists: `apt-get update` (here a
