@@ -43,8 +43,17 @@ bool isInput(QEvent::Type type)
 
 } // namespace
 
+namespace {
+// How long the pointer stays still before the sample under it is told: a motion that goes on says
+// nothing.
+constexpr int RestMs = 300;
+} // namespace
+
 LoupePick::LoupePick(QObject *parent) : ColourPick(parent)
 {
+    rest.setSingleShot(true);
+    rest.setInterval(RestMs);
+    connect(&rest, &QTimer::timeout, this, [this] { tell(SampleNews::Rested); });
     connect(&grab, &X11Grab::Held, this, [this] { Follow(nullptr); });
     connect(&grab, &X11Grab::Refused, this, [this] { Finish(Outcome::Failed, PickFailure::CannotGrab); });
     if (qApp)
@@ -123,6 +132,7 @@ void LoupePick::Finish(Outcome outcome, PickFailure failure, const QRgb *given)
         outcome = Outcome::Cancelled;
     busy = false;
     pressed = Qt::NoButton;
+    rest.stop();
     qApp->removeEventFilter(this);
     grab.Release();
     if (loupe) {
@@ -196,13 +206,17 @@ void LoupePick::keyPress(QKeyEvent *event)
     case Qt::Key_Space:
         return take();
     case Qt::Key_Left:
-        return MoveBy(-step, 0);
+        MoveBy(-step, 0);
+        return tell(SampleNews::Moved);
     case Qt::Key_Right:
-        return MoveBy(step, 0);
+        MoveBy(step, 0);
+        return tell(SampleNews::Moved);
     case Qt::Key_Up:
-        return MoveBy(0, -step);
+        MoveBy(0, -step);
+        return tell(SampleNews::Moved);
     case Qt::Key_Down:
-        return MoveBy(0, step);
+        MoveBy(0, step);
+        return tell(SampleNews::Moved);
     // The sample's size, the keypad's keys too; "=" is "+" without Shift on many layouts.
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -217,9 +231,21 @@ void LoupePick::keyPress(QKeyEvent *event)
 // The sample's size for this pick and the next ones.
 void LoupePick::resample(int size)
 {
+    const int before = SampleSize();
     SetSampleSize(size);
     if (loupe)
         loupe->SetSampleSize(SampleSize());
+    if (SampleSize() != before)
+        tell(SampleNews::Resized);
+}
+
+// The sample under the loupe as it is now, for a screen reader; a sample that cannot be read says
+// nothing.
+void LoupePick::tell(SampleNews news)
+{
+    QRgb colour = 0;
+    if (busy && loupe && loupe->HotSpotColour(colour))
+        Q_EMIT SampleChanged(news, qRed(colour), qGreen(colour), qBlue(colour), SampleSize());
 }
 
 // A step of the sample's size for each notch of the wheel: away from the user, larger. A wheel
@@ -271,6 +297,7 @@ bool LoupePick::targetEvent(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
         Follow(static_cast<QMouseEvent *>(event));
+        rest.start();
         return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

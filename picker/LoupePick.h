@@ -12,6 +12,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,7 @@ private:
     void resample(int size);
     void turnWheel(QWheelEvent *event);
     bool targetEvent(QEvent *event);
+    void tell(SampleNews news);
 
     bool busy = false;
     // Counts the picks started, so that a cancel queued for one never ends the next.
@@ -99,4 +101,6 @@ private:
     Qt::MouseButton pressed = Qt::NoButton;
     // The wheel's turn not yet taken as a step of the sample's size, in eighths of a degree.
     int wheelTurn = 0;
+    // Restarted by every motion of the pointer: the sample is told once the pointer rests.
+    QTimer rest;
 };
