@@ -367,8 +367,10 @@ bool LoupePick::nativeEventFilter(const QByteArray &eventType, void *message, qi
         const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
         if (focus->event == 0 || (focus->event != targetWindow && focus->event != retiredWindow))
             break;
+        // Only the window of the pick under way: the word of the last pick's window, let go when
+        // that pick ended, may come after the next pick holds its grab, and ends nothing.
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT && busy && grab.IsHeld() &&
-            focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+            focus->event == targetWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
             CancelLater();
         return true;
     }
