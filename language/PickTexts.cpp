@@ -40,6 +40,9 @@ constexpr std::array<PickCaption, PickTextCount> Table = {{
     {T::PortalTimedOut, u"Cannot pick from the screen: the desktop portal gave no answer in 30 seconds",
      u"V\u00e4ri\u00e4 ei voi poimia n\u00e4yt\u00f6lt\u00e4: ty\u00f6p\u00f6yt\u00e4portaali ei "
      u"vastannut 30 sekunnissa"},
+    {T::SampleSize, u"Sample %1 by %1 pixels, %2", u"N\u00e4yte %1 \u00d7 %1 pikseli\u00e4, %2"},
+    {T::Picked, u"Picked %1", u"Poimittu %1"},
+    {T::PickCancelled, u"Pick cancelled", u"Poiminta peruttu"},
 }};
 
 } // namespace

@@ -23,6 +23,9 @@ enum class PickText
     PortalNoAnswer,     // the portal did not answer
     UnsupportedDepth,   // the screen's colour depth cannot be read
     PortalTimedOut,     // the portal's request gave no answer in time
+    SampleSize,         // a screen reader's: the sample's size (%1) and its code (%2)
+    Picked,             // a screen reader's: the colour taken (%1, its code)
+    PickCancelled,      // a screen reader's: the pick ended without a colour
 };
 
 struct PickCaption
@@ -32,7 +35,7 @@ struct PickCaption
     const char16_t *finnish;
 };
 
-constexpr int PickTextCount = static_cast<int>(PickText::PortalTimedOut) + 1;
+constexpr int PickTextCount = static_cast<int>(PickText::PickCancelled) + 1;
 
 const std::array<PickCaption, PickTextCount> &PickTable();
 

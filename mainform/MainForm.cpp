@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainForm.h"
 
+#include <Announcement.h>
 #include <ColourDrag.h>
 #include <ErrorDisplay.h>
 #include <HelpForm.h>
@@ -683,6 +684,15 @@ void TMainForm1::SetColourPick(ColourPick *pick)
             [this](ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure) {
                 Dispatch([=, this] { PickerFinished(outcome, red, green, blue, failure); });
             });
+    // A screen reader follows the sample under the loupe: its code, and its size with it when the
+    // size has changed, as one text (a burst of texts is spoken as the latest only).
+    connect(Picker, &ColourPick::SampleChanged, this,
+            [this](ColourPick::SampleNews news, int red, int green, int blue, int size) {
+                const QString code = FormatHTMLCode(PackColour(red, green, blue));
+                Announce(this, news == ColourPick::SampleNews::Resized
+                                   ? PickString(PickText::SampleSize, Language).arg(size).arg(code)
+                                   : code);
+            });
 }
 
 void TMainForm1::PickFromScreen1Click(QObject *)
@@ -702,6 +712,12 @@ void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green,
     CloseButton->Cancel = true;
     if (outcome == ColourPick::Outcome::Picked)
         SetColour(red, green, blue);
+    // The end of the pick, for a screen reader; a failure is said by its message.
+    if (outcome == ColourPick::Outcome::Picked)
+        Announce(this,
+                 PickString(PickText::Picked, Language).arg(FormatHTMLCode(PackColour(red, green, blue))));
+    else if (outcome == ColourPick::Outcome::Cancelled)
+        Announce(this, PickString(PickText::PickCancelled, Language));
     QString message;
     if (outcome == ColourPick::Outcome::Failed) {
         PickText text = PickText::NoScreen;

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColourPick.h"
 
-#include "PortalPick.h"
+#include "WaylandPick.h"
 #include "X11Pick.h"
 
 #include <ColourSample.h>
 
 namespace {
 // A Wayland session, also for a program that shows through XWayland: there an X11 client reads
-// only black where other programs' windows are, so the desktop portal picks instead.
+// only black where other programs' windows are, so the desktop portal takes the still picture.
 bool waylandSession()
 {
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
@@ -27,6 +27,6 @@ void ColourPick::SetSampleSize(int size)
 ColourPick *CreateColourPick(QObject *parent)
 {
     if (waylandSession())
-        return new PortalColourPick(parent);
+        return new WaylandColourPick(parent);
     return new X11ColourPick(parent);
 }

@@ -39,6 +39,14 @@ public:
         Failed,
     };
 
+    // What changed in the sample under the loupe during a pick, for a screen reader to follow.
+    enum class SampleNews
+    {
+        Moved,   // an arrow key moved it
+        Rested,  // the pointer came to rest
+        Resized, // its size changed
+    };
+
     using QObject::QObject;
 
     // Starts a pick for `window` (the window whose pick it is: the portal's parent, the window that
@@ -62,6 +70,9 @@ Q_SIGNALS:
     // never inside Start itself, also when the pick's end is known there.
     // red, green and blue (0 to 255) count only for Picked; failure only for Failed.
     void Finished(ColourPick::Outcome outcome, int red, int green, int blue, PickFailure failure);
+    // The sample under the loupe changed: its colour now and its size. Only the pick's own loupe
+    // tells it; the desktop's own picker does not.
+    void SampleChanged(ColourPick::SampleNews news, int red, int green, int blue, int size);
 
 private:
     int sampleSize = 1;

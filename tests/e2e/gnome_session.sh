@@ -11,6 +11,7 @@
 #   start_gnome_session [WxH...]        # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
 #   start_gnome_portal                  # xdg-desktop-portal with GNOME's backends
 #   grant_screenshots                   # the portal's Screenshot allowed without a dialog
+#   deny_screenshots                    # ... or refused without a dialog
 #   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen
 #   pointer_to X Y; click [BUTTON]; compositor_key KEYSYM  # the user's hand, through mutter
 #   screen_colour X Y                   # the colour the shell shows there
@@ -219,14 +220,18 @@ start_gnome_portal() {
         "$GNOME_LIBEXEC/xdg-desktop-portal" --replace
 }
 
-# grant_screenshots: the answer "yes" that GNOME's dialog "Allow Applications to Take
-# Screenshots?" would store for unsandboxed programs, given beforehand in the permission store.
-grant_screenshots() {
+# screenshot_permission <yes|no>: the answer that GNOME's dialog "Allow Applications to Take
+# Screenshots?" would store for unsandboxed programs ("Allow" or "Deny"), given beforehand in the
+# permission store: a non-interactive Screenshot then shows no dialog, and is taken or refused
+# (response 2) at once.
+screenshot_permission() {
     in_gnome_session dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
         /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
-        string:screenshot boolean:true string:screenshot string: array:string:yes >/dev/null ||
+        string:screenshot boolean:true string:screenshot string: "array:string:$1" >/dev/null ||
         fatal "the permission store did not take the screenshot permission"
 }
+grant_screenshots() { screenshot_permission yes; }
+deny_screenshots() { screenshot_permission no; }
 
 # ---------------------------------------------------------------------------------------------
 # The user's hand: gnome_remote.py, one remote-desktop session for the whole run

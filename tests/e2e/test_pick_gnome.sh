@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The Tavrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A pick in a real GNOME Wayland session: gnome-shell headless with Xwayland, Debian's desktop
-# portal with GNOME's backends, the program an X11 client of Xwayland. Ctrl+P asks the portal's
-# PickColor, the shell shows its own picker, and a click of the compositor's pointer (mutter's
+# portal with GNOME's backends, the program an X11 client of Xwayland. The user has refused the
+# program screenshots ("Deny", stored), so the portal refuses the pick's still picture at once and
+# the pick falls back to the portal's PickColor: Ctrl+P asks for the picture, then PickColor, the
+# shell shows its own picker, and a click of the compositor's pointer (mutter's
 # remote-desktop API, as a mouse gives it) on a window of known colours takes the colour under
 # it: the window's code shows it (read back by Alt+C), and `tavrin --pick --print` prints it. Esc,
 # as the keyboard gives it, closes the shell's picker and changes nothing. The times from Ctrl+P
@@ -20,6 +22,7 @@ colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
 
 start_gnome_session 1280x1024
 start_gnome_portal
+deny_screenshots
 # Left of the main window, which the window manager centres on the screen; over the top bar too.
 show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
 for x in 0 7 8 16 319; do
@@ -31,8 +34,22 @@ bus_time() {
     tail -n "+$1" "$GNOME_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
 }
 bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
+# The line of the program's first PickColor call from line $1 on (the refused still picture's
+# request and its Response come before it).
+pick_colour_line() {
+    local line
+    line=$(tail -n "+$1" "$GNOME_BUS_LOG" | grep -n -m 1 'interface=org.freedesktop.portal.Screenshot; member=PickColor' |
+        cut -d: -f1)
+    [ -n "$line" ] && echo $(($1 + line - 1))
+}
+# The time of the portal's answer to the PickColor call made since line $1, in ms.
+pick_colour_answer_time() {
+    local line
+    line=$(pick_colour_line "$1") || return 1
+    bus_time "$line" 'member=Response'
+}
 # shellcheck disable=SC2317 # called through wait_until
-portal_answered() { [ -n "$(bus_time "$1" 'member=Response')" ]; }
+portal_answered() { [ -n "$(pick_colour_answer_time "$1")" ]; }
 
 # pick_at <description> <x> <y>: with the shell's picker open, the pointer to x, y and a click;
 # returns once the picker has closed.
@@ -43,6 +60,9 @@ pick_at() {
     click 0x110 || return 1
     wait_until 10 shell_not_picking || fail "$1: the shell's picker stayed open after the click"
 }
+
+# Pictures of the screens anywhere in the session's home.
+find_pictures() { [ -n "$(find "$E2E_TMP/home" -name '*.png' -print -quit)" ]; }
 
 # The window's code, as Alt+C copies it; the window must be active.
 window_code() {
@@ -76,8 +96,12 @@ for spot in "7 500" "8 500" "16 0" "319 1023"; do
     activate "$MAIN_WIN"
     assert_eq "$what: the window's code" "$(colour_at "$x")" "$(window_code)"
     called=$(bus_time "$from" 'interface=org.freedesktop.portal.Screenshot; member=PickColor')
+    asked=$(bus_time "$from" 'interface=org.freedesktop.portal.Screenshot; member=Screenshot')
+    assert_true "$what: the still picture asked for first ($asked), PickColor after ($called)" \
+        test -n "$asked" -a -n "$called" -a "${asked:-0}" -le "${called:-0}"
+    assert_false "$what: no picture of the screens in the home" find_pictures
     shell_called=$(bus_time "$from" 'interface=org.gnome.Shell.Screenshot; member=PickColor')
-    answered=$(bus_time "$from" 'member=Response')
+    answered=$(pick_colour_answer_time "$from")
     echo "time: Ctrl+P to PickColor $((called - pressed)) ms, to the shell's PickColor $((shell_called - pressed)) ms," \
         "its picker seen open $((shown - pressed)) ms; click to Response $((answered - CLICK_MS)) ms;" \
         "Ctrl+P to Response $((answered - pressed)) ms (with the pointer's way)"

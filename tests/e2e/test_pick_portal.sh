@@ -185,6 +185,14 @@ check_failed() {
 start_bus
 start_portal "$TESTS/portals"
 
+# The pick asks the portal for a still picture of the screens first; the user has refused the
+# program screenshots (the permission store holds "no"), so the portal answers that request with 2
+# at once, and the pick falls back to PickColor, whose answers these rows choose.
+bus_env dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+    /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+    string:screenshot boolean:true string:screenshot string: array:string:no >/dev/null ||
+    fatal "the permission store did not take the refusal"
+
 # --- No call on the bus before a pick ------------------------------------------------------------
 from=$(monitor_mark) || fatal "the monitor did not write the test's mark"
 TAVRIN_ARGS=()
@@ -215,6 +223,10 @@ else
     match_line=$(head -n "$call_line" <<<"$calls" | grep -n "path='$request'" | grep -F "member='Response'" |
         head -n 1 | cut -d: -f1)
     assert_true "Response on $request subscribed to before the call" test -n "$match_line"
+    screenshot_line=$(grep -n 'interface=org.freedesktop.portal.Screenshot; member=Screenshot' <<<"$calls" |
+        head -n 1 | cut -d: -f1)
+    assert_true "the still picture asked for first, PickColor only after it was refused" \
+        test -n "$screenshot_line" -a "${screenshot_line:-0}" -lt "$call_line"
 fi
 
 # Out-of-range values are clamped to 0..1.

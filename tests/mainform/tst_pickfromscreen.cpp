@@ -7,6 +7,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 
+#include <Announcement.h>
 #include <PickTexts.h>
 #include <PortalPick.h>
 #include <X11Pick.h>
@@ -49,6 +50,11 @@ public:
             return;
         busy = false;
         Q_EMIT Finished(outcome, red, green, blue, failure);
+    }
+
+    void Tell(SampleNews news, int red, int green, int blue, int size)
+    {
+        Q_EMIT SampleChanged(news, red, green, blue, size);
     }
 
     int starts = 0;
@@ -139,6 +145,8 @@ private Q_SLOTS:
     void inputWhileX11PickSetsUp_data();
     void inputWhileX11PickSetsUp();
     void everyTextInBothLanguages();
+    void screenReaderFollowsPick_data();
+    void screenReaderFollowsPick();
 };
 
 void tst_PickFromScreen::swatchMenuStartsPick_data()
@@ -664,6 +672,62 @@ void tst_PickFromScreen::everyTextInBothLanguages()
         QVERIFY(!PickString(table[i].text, LanguageFinnish).isEmpty());
         QVERIFY(PickString(table[i].text, LanguageEnglish) != PickString(table[i].text, LanguageFinnish));
     }
+}
+
+// What a screen reader is told while a pick runs and at its end, in the window's language: the
+// sample's code after a key or when the pointer rests, its size with the code when the size
+// changes, the colour taken or the cancel; a failure is said by its message only.
+void tst_PickFromScreen::screenReaderFollowsPick_data()
+{
+    QTest::addColumn<bool>("finnish");
+    // The sample told (Moved, Rested or Resized) or none (-1); then how the pick ends.
+    QTest::addColumn<int>("news");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<ColourPick::Outcome>("outcome");
+    QTest::addColumn<QString>("atEnd");
+    using N = ColourPick::SampleNews;
+    using O = ColourPick::Outcome;
+    QTest::newRow("a key moved it") << false << int(N::Moved) << 1 << "#1A2B3C" << O::Picked
+                                    << "Picked #0A0B0C";
+    QTest::newRow("the pointer rests, Finnish")
+        << true << int(N::Rested) << 5 << "#1A2B3C" << O::Picked << "Poimittu #0A0B0C";
+    QTest::newRow("the size changed") << false << int(N::Resized) << 3 << "Sample 3 by 3 pixels, #1A2B3C"
+                                      << O::Cancelled << "Pick cancelled";
+    QTest::newRow("the size changed, Finnish")
+        << true << int(N::Resized) << 9 << QString::fromUtf8("Näyte 9 × 9 pikseliä, #1A2B3C") << O::Cancelled
+        << "Poiminta peruttu";
+    QTest::newRow("a failure says its message only")
+        << false << int(N::Moved) << 1 << "#1A2B3C" << O::Failed << "#1A2B3C";
+}
+
+void tst_PickFromScreen::screenReaderFollowsPick()
+{
+    QFETCH(bool, finnish);
+    QFETCH(int, news);
+    QFETCH(int, size);
+    QFETCH(QString, told);
+    QFETCH(ColourPick::Outcome, outcome);
+    QFETCH(QString, atEnd);
+    Program program;
+    TMainForm1 &form = program.form;
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    (finnish ? form.Finnish1 : form.English1)->trigger();
+    auto *pick = new FakePick(&form);
+    form.SetColourPick(pick);
+    const auto announced = [&form] {
+        auto *announcement = form.findChild<TAnnouncement *>(QString(), Qt::FindDirectChildrenOnly);
+        return announcement ? announcement->Text() : QString();
+    };
+    QTest::keyClick(form.EditHTML, Qt::Key_P, Qt::ControlModifier);
+    QTRY_COMPARE(pick->starts, 1);
+    pick->Tell(ColourPick::SampleNews(news), 0x1A, 0x2B, 0x3C, size);
+    QTRY_COMPARE(announced(), told);
+    ErrorBoxWatcher errors;
+    pick->End(outcome, 0x0A, 0x0B, 0x0C, PickFailure::CannotGrab);
+    QTRY_VERIFY(form.CloseButton->Cancel);
+    QTRY_COMPARE(errors.shown.size(), outcome == ColourPick::Outcome::Failed ? 1 : 0);
+    QTRY_COMPARE(announced(), atEnd);
 }
 
 TAVRIN_TEST_MAIN(tst_PickFromScreen)

@@ -13,6 +13,7 @@
 
 #include <PortalPick.h>
 #include <PortalScreenshot.h>
+#include <WaylandPick.h>
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -751,7 +752,7 @@ void tst_PortalPick::waylandSessionChoosesPortal()
     ColourPick *pick = CreateColourPick(&owner);
     QVERIFY(pick);
     QCOMPARE(pick->parent(), &owner);
-    QCOMPARE(qobject_cast<PortalColourPick *>(pick) != nullptr, throughPortal);
+    QCOMPARE(qobject_cast<WaylandColourPick *>(pick) != nullptr, throughPortal);
     QVERIFY(!pick->Busy());
     QTest::qWait(50);
     QVERIFY(portal.calls.isEmpty());

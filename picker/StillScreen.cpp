@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "StillScreen.h"
+
+#include <QPainter>
+
+namespace {
+
+// The crosshair's arms, in X pixels from the point, and the gap left around the point itself.
+constexpr int Arm = 10;
+constexpr int Gap = 2;
+
+} // namespace
+
+StillScreen::StillScreen(QImage stillPicture, const QRect &screen)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
+      picture(std::move(stillPicture))
+{
+    setObjectName(QStringLiteral("StillScreen"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setGeometry(screen);
+}
+
+void StillScreen::SetMark(std::optional<QPoint> point)
+{
+    if (point == mark)
+        return;
+    mark = point;
+    update();
+}
+
+void StillScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // From the compositor's pixels to the X screen's, each axis by its own ratio.
+    painter.drawImage(rect(), picture);
+    if (!mark)
+        return;
+    const QPoint at = *mark - geometry().topLeft();
+    for (const QColor &colour : {QColor(Qt::black), QColor(Qt::white)}) {
+        const int shift = colour == Qt::black ? 1 : 0;
+        painter.setPen(colour);
+        painter.drawLine(at.x() - Arm, at.y() + shift, at.x() - Gap, at.y() + shift);
+        painter.drawLine(at.x() + Gap, at.y() + shift, at.x() + Arm, at.y() + shift);
+        painter.drawLine(at.x() + shift, at.y() - Arm, at.x() + shift, at.y() - Gap);
+        painter.drawLine(at.x() + shift, at.y() + Gap, at.x() + shift, at.y() + Arm);
+    }
+}

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 The Tavrin developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "WaylandPick.h"
+
+#include "PictureMap.h"
+#include "PortalPick.h"
+#include "StillScreen.h"
+#include "X11Connection.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+WaylandColourPick::WaylandColourPick(QObject *parent)
+    : LoupePick(parent), screenshot(new PortalScreenshot(this)), fallback(new PortalColourPick(this))
+{
+    connect(screenshot, &PortalScreenshot::Finished, this,
+            [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {
+                screenshotFinished(outcome, failure);
+            });
+    connect(fallback, &ColourPick::Finished, this,
+            [this](Outcome outcome, int red, int green, int blue, PickFailure failure) {
+                if (!fallingBack)
+                    return;
+                fallingBack = false;
+                const QRgb colour = qRgb(red, green, blue);
+                Finish(outcome, failure, outcome == Outcome::Picked ? &colour : nullptr);
+            });
+}
+
+WaylandColourPick::WaylandColourPick(const QDBusConnection &bus, QObject *parent)
+    : LoupePick(parent), screenshot(new PortalScreenshot(bus, this)),
+      fallback(new PortalColourPick(bus, this))
+{
+    connect(screenshot, &PortalScreenshot::Finished, this,
+            [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {
+                screenshotFinished(outcome, failure);
+            });
+    connect(fallback, &ColourPick::Finished, this,
+            [this](Outcome outcome, int red, int green, int blue, PickFailure failure) {
+                if (!fallingBack)
+                    return;
+                fallingBack = false;
+                const QRgb colour = qRgb(red, green, blue);
+                Finish(outcome, failure, outcome == Outcome::Picked ? &colour : nullptr);
+            });
+}
+
+WaylandColourPick::~WaylandColourPick()
+{
+    Cancel();
+}
+
+PickFailure WaylandColourPick::Begin(QWidget *pickWindow)
+{
+    window = pickWindow;
+    if (!screenshot->Start(window))
+        return PickFailure::PortalFailed;
+    return PickFailure::None;
+}
+
+void WaylandColourPick::screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure)
+{
+    if (!Busy())
+        return;
+    switch (outcome) {
+    case PortalScreenshot::Outcome::Taken:
+        return show();
+    case PortalScreenshot::Outcome::Cancelled:
+        return Finish(Outcome::Cancelled);
+    case PortalScreenshot::Outcome::FallBack:
+        return fallBack();
+    case PortalScreenshot::Outcome::Failed:
+        return Finish(Outcome::Failed, failure);
+    }
+}
+
+// The desktop's own picker, with the sample of one pixel that it takes. The program's window answers
+// its keys meanwhile, as it does with the desktop's picker; Esc there ends the pick.
+void WaylandColourPick::fallBack()
+{
+    LetInputGo();
+    fallingBack = fallback->Start(window);
+    if (!fallingBack)
+        Finish(Outcome::Failed, PickFailure::PortalFailed);
+}
+
+// The picture over the whole virtual desktop, the loupe over it at the pointer, and the pointer and
+// the keyboard grabbed for the picture's window once it is mapped. The program's window is active
+// first: the picture's window is never focused, and the keyboard's grab needs one of the program's
+// windows to hold the focus.
+void WaylandColourPick::show()
+{
+    std::shared_ptr<ScreenPicture> picture = screenshot->TakePicture();
+    connection = X11Connection();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!picture || !connection || !screen)
+        return Finish(Outcome::Failed, PickFailure::NoScreen);
+    pictureSize = picture->Size();
+    const QRect desktop = screen->virtualGeometry();
+    screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
+    const QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
+    if (pixels.isNull())
+        return Finish(Outcome::Failed, PickFailure::NoScreen);
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
+    still = new StillScreen(pixels, desktop);
+    still->show();
+    ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still);
+}
+
+void WaylandColourPick::Ended()
+{
+    // Nothing follows from a request given up.
+    if (screenshot->Busy())
+        screenshot->Cancel();
+    if (fallingBack) {
+        fallingBack = false;
+        fallback->Cancel();
+    }
+    if (still) {
+        still->hide();
+        still->deleteLater();
+        still = nullptr;
+    }
+    // Tavrin's own windows stay above the others.
+    if (window)
+        window->raise();
+}
+
+QPoint WaylandColourPick::ScreenPoint(QPoint pixel) const
+{
+    return ScreenPointOf(pixel, screenSize, pictureSize);
+}
+
+// The arrows move the pick's own crosshair by device pixels of the picture: the compositor's
+// pointer stays where it is.
+void WaylandColourPick::MoveBy(int dx, int dy)
+{
+    Loupe *loupe = CurrentLoupe();
+    if (!loupe || pictureSize.isEmpty())
+        return;
+    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, pictureSize.width() - 1),
+                    std::clamp(loupe->HotSpot().y() + dy, 0, pictureSize.height() - 1));
+    ShowAt(to);
+    if (still)
+        still->SetMark(ScreenPoint(to));
+}
+
+// A motion brings the pixel to be taken back under the pointer; a key takes the crosshair's.
+void WaylandColourPick::Follow(const QMouseEvent *event)
+{
+    if (!event || pictureSize.isEmpty())
+        return;
+    if (still)
+        still->SetMark(std::nullopt);
+    ShowAt(PicturePixel(event->globalPosition().toPoint(), screenSize, pictureSize));
+}

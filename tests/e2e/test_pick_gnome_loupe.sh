@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The program's own pick in a real GNOME Wayland session: gnome-shell headless with Xwayland,
+# Debian's desktop portal with GNOME's backends, the screenshot permission granted. Ctrl+P takes
+# the portal's still picture of the screens and shows it over the whole screen, with the program's
+# loupe over it: both are the program's own X windows, and the shell shows the picture where the
+# screen was. The compositor's pointer and keyboard (mutter's remote-desktop API) pick: a click
+# takes the pixel under the pointer, the arrows move the pick's crosshair one pixel, Return takes
+# it, Esc changes nothing; `tavrin --pick --print` prints the code. The picture's file is gone once
+# read.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+# shellcheck source=gnome_session.sh
+source "$(dirname "$0")/gnome_session.sh"
+
+# Stripes 8 pixels wide in three colours from x = 0 on: x = 8k + 7 and 8k + 8 meet at a boundary.
+COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
+STRIPE=8
+colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
+
+start_gnome_session 1280x1024
+start_gnome_portal
+grant_screenshots
+show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
+for x in 0 7 8 319; do
+    assert_eq "the shell shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 500)"
+done
+
+# The program's viewable override-redirect windows, one a line: "<id> <width>x<height>+<x>+<y>".
+pick_windows() {
+    local id info
+    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
+            continue
+        fi
+        printf '%s %sx%s+%s+%s\n' "$id" "$(sed -nE 's/^ *Width: *//p' <<<"$info")" \
+            "$(sed -nE 's/^ *Height: *//p' <<<"$info")" "$(sed -nE 's/^ *Absolute upper-left X: *//p' <<<"$info")" \
+            "$(sed -nE 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+    done
+}
+# The still picture over the whole screen, and a loupe beside it.
+pick_shown() {
+    local windows
+    windows=$(pick_windows)
+    grep -q " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows" &&
+        grep -vq " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows"
+}
+pick_over() { [ -z "$(pick_windows)" ]; }
+
+# The window's code, as Alt+C copies it; the window must be active.
+window_code() {
+    copy_barrier || { echo "(nothing copied)"; return; }
+    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
+}
+
+bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
+# The files that the portal's answers since line $1 named.
+answered_files() {
+    tail -n "+$1" "$GNOME_BUS_LOG" | sed -nE 's|.*string "file://([^"]+)".*|\1|p' | sort -u
+}
+# check_files_gone <description> <from line>: the portal named a file, and it is gone.
+check_files_gone() {
+    local files file
+    files=$(answered_files "$2")
+    assert_true "$1: the portal named the picture's file" test -n "$files"
+    for file in $files; do
+        assert_false "$1: the picture's file $file is gone" test -e "$file"
+    done
+}
+
+TAVRIN_ARGS=()
+start_main XDG_SESSION_TYPE=wayland
+before=$(window_code)
+
+# pick <description> <action...>: Ctrl+P in the main window, then each action ("at X Y": the pointer
+# there; "key KEYSYM"; "click"); returns once the pick's windows are gone.
+pick() {
+    local what=$1 from
+    shift
+    from=$(bus_lines)
+    activate "$MAIN_WIN"
+    key ctrl+p
+    if ! wait_until 15 pick_shown; then
+        fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '))"
+        return 1
+    fi
+    pass "$what: the still picture over the whole screen and the loupe, the program's own windows"
+    assert_eq "$what: no PickColor" "" "$(tail -n "+$from" "$GNOME_BUS_LOG" | grep -m 1 'member=PickColor')"
+    while [ $# -gt 0 ]; do
+        case $1 in
+        at)
+            pointer_to "$2" "$3" || return 1
+            shift 3
+            ;;
+        key)
+            compositor_key "$2" || return 1
+            shift 2
+            ;;
+        click)
+            click "${2:-0x110}" || return 1
+            shift
+            [[ ${1:-} != 0x* ]] || shift
+            ;;
+        esac
+    done
+    wait_until 10 pick_over || fail "$what: the pick's windows stayed"
+    check_files_gone "$what" "$from"
+}
+
+# A click at the stripes' boundaries takes the pixel under the pointer, not its neighbour.
+for x in 7 8; do
+    pick "a click at $x,500" at 20 400 at "$x" 500 click || continue
+    assert_eq "a click at $x,500: the window's code" "$(colour_at "$x")" "$(window_code)"
+done
+# During a pick the shell shows the still picture where the pattern was.
+pick_under_way() {
+    activate "$MAIN_WIN"
+    key ctrl+p
+    wait_until 15 pick_shown
+}
+if pick_under_way; then
+    for x in 0 7 8 200; do
+        assert_eq "the still picture shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 600)"
+    done
+    compositor_key 0xff1b
+    wait_until 10 pick_over || fail "Esc: the pick's windows stayed"
+else
+    fail "the pick did not show for the still picture's pixels"
+fi
+
+# The arrows move the crosshair by one pixel from the pointer: Right from 7 takes 8, Left from 8
+# takes 7; Return takes it.
+pick "Right from 7,500, Return" at 7 500 key 0xff53 key 0xff0d &&
+    assert_eq "Right from 7,500: the window's code" "$(colour_at 8)" "$(window_code)"
+pick "Left from 8,500, Return" at 8 500 key 0xff51 key 0xff0d &&
+    assert_eq "Left from 8,500: the window's code" "$(colour_at 7)" "$(window_code)"
+# Right twice, then Left: 16, 17, 16 (the third stripe at 16).
+pick "Right, Right, Left from 15,500, Space" at 15 500 key 0xff53 key 0xff53 key 0xff51 key 0x20 &&
+    assert_eq "Right, Right, Left from 15,500: the window's code" "$(colour_at 16)" "$(window_code)"
+# A motion after an arrow brings the crosshair back under the pointer.
+pick "Right at 7,500, then the pointer to 100,500, a click" at 7 500 key 0xff53 at 100 500 click &&
+    assert_eq "a motion after Right: the window's code" "$(colour_at 100)" "$(window_code)"
+after_picks=$(window_code)
+
+# Esc, and a right click, change nothing.
+pick "Esc" at 200 500 key 0xff1b && assert_eq "Esc: the window's code stays" "$after_picks" "$(window_code)"
+pick "a right click" at 200 500 click 0x111
+assert_eq "a right click: the window's code stays" "$after_picks" "$(window_code)"
+assert_eq "the main window said nothing" "" "$(cat "$TAVRIN_ERR")"
+assert_false "the code had changed from the start's ($before)" test "$before" == "$after_picks"
+wm_close "$MAIN_WIN"
+wait_exit "$TAVRIN_PID" 10 || fail "the program did not end on close"
+stop_tavrin
+
+# --- tavrin --pick --print ----------------------------------------------------------------------
+from=$(bus_lines)
+# shellcheck disable=SC2034 # read by start_tavrin
+TAVRIN_ARGS=(--pick --print)
+EXIT_CODE=
+start_tavrin
+if wait_until 15 pick_shown; then
+    pointer_to 30 400 && pointer_to 23 700 && click 0x110
+    wait_exit "$TAVRIN_PID" 10 || fail "--pick --print: the program did not end"
+else
+    fail "--pick --print: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
+fi
+stop_tavrin
+assert_eq "--pick --print: status" 0 "$EXIT_CODE"
+assert_eq "--pick --print: the code printed" "$(colour_at 23)" "$(cat "$TAVRIN_OUT")"
+assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
+assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$GNOME_BUS_LOG" | grep -m 1 'member=PickColor')"
+check_files_gone "--pick --print" "$from"
+
+finish
