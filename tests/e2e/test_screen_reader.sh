@@ -55,6 +55,15 @@ press() {
     xdotool "${downs[@]}" "${ups[@]}"
     settle "$@"
 }
+# press_closing <key>: presses a key that closes the menu. The menu goes on the key's press, and
+# the key's release goes to whichever window has the keyboard by then; the accessibility bridge
+# passes on only the key events that reach one of the program's widgets, which a release coming in
+# while the menu closes under load does not (Orca then never has it let go). So the key's press is
+# waited for here, and what the key did, the focus back in the window, by the check that follows.
+press_closing() {
+    xdotool key "$1"
+    wait_until "$ORCA_WAIT" orca_had pressed "$1" || fail "Orca did not have $1 pressed"
+}
 # move <what> <utterance> <modifier...> <key>: holds the modifiers down, presses the key, and lets
 # the modifiers go only once Orca has said the utterance: Orca takes a move for a word move only
 # while Ctrl is down when the caret's move reaches it, as it is under a hand on a keyboard.
@@ -119,7 +128,7 @@ mark
 press Down
 hears "Down speaks the next preset" "Red"
 mark
-press Return
+press_closing Return
 hears "Enter chooses it: the focus is back on the green slider, now at 0" "Green: slider 0"
 set_clipboard_text "barrier"
 mark
@@ -140,7 +149,7 @@ mark
 press Up
 hears "Up reaches the marked language item, its mark spoken" "English checked"
 mark
-press Escape
+press_closing Escape
 hears "Esc closes the menu and the focus is where it was" "Green: slider 0"
 
 assert_true "the program still runs" is_running "$TAVRIN_PID"
