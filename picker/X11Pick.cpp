@@ -410,8 +410,10 @@ bool X11ColourPick::nativeEventFilter(const QByteArray &eventType, void *message
         const auto *focus = static_cast<const xcb_focus_out_event_t *>(message);
         if (focus->event == 0 || (focus->event != loupeWindow && focus->event != retiredWindow))
             break;
+        // Only the loupe of the pick under way: the word that the last pick's loupe lost the
+        // focus as its grab ended may come once the next pick holds the keyboard.
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT && busy && grab.IsHeld() &&
-            focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+            focus->event == loupeWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
             cancelLater();
         return true;
     }
