@@ -184,8 +184,10 @@ void X11ColourPick::finish(Outcome outcome, PickFailure failure)
     if (loupe) {
         loupe->SetPicture(nullptr);
         loupe->hide();
-        // Deleted once the event at hand is handled, or with the pick if the program ends first.
-        loupe->deleteLater();
+        // Kept, hidden, until the next pick ends: the keys pressed just after this pick that the X
+        // server sent to it while it still held the keyboard (Ctrl+P again, say) still reach the
+        // program through it instead of being dropped with its window.
+        delete retiring;
         retiring = loupe;
         loupe = nullptr;
     }
