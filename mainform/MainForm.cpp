@@ -709,7 +709,9 @@ void TMainForm1::PickFromScreen1Click(QObject *)
 void TMainForm1::PickerFinished(ColourPick::Outcome outcome, int red, int green, int blue,
                                 PickFailure failure)
 {
-    CloseButton->Cancel = true;
+    // Esc closes the window again unless the next pick is already under way: the end of a pick
+    // arrives queued, after a Ctrl+P pressed right after it may have started another.
+    CloseButton->Cancel = !Picker->Busy();
     if (outcome == ColourPick::Outcome::Picked)
         SetColour(red, green, blue);
     // The end of the pick, for a screen reader; a failure is said by its message.

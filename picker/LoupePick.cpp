@@ -138,8 +138,12 @@ void LoupePick::Finish(Outcome outcome, PickFailure failure, const QRgb *given)
     if (loupe) {
         loupe->SetPicture(nullptr);
         loupe->hide();
-        // Deleted once the event at hand is handled, or with the pick if the program ends first.
-        loupe->deleteLater();
+        // Kept, hidden, until the next pick ends: the keys pressed just after this pick that the X
+        // server sent to it while it still held the keyboard (Ctrl+P again, say) still reach the
+        // program through it instead of being dropped with its window. The one before it goes
+        // once the event at hand is handled (it may be the one that event is for).
+        if (retiring)
+            retiring->deleteLater();
         retiring = loupe;
         loupe = nullptr;
     }

@@ -202,11 +202,13 @@ for delay in 0 1 5 20; do
     # The next Ctrl+P 20 ms after each Esc: a hand that keeps trying.
     "$KEY_SENDER" 100 "down:$CONTROL" "tap:$P" "up:$CONTROL" "sleep:$delay" "tap:$ESCAPE" sleep:20 ||
         fail "the keys could not be sent"
-    if is_running "$TAVRIN_PID" && wait_until 5 loupe_gone; then
-        pass "Esc $delay ms after Ctrl+P, 100 times: the program goes on, no pick left"
-    else
-        fatal "Esc $delay ms after Ctrl+P ended the program or left a pick"
+    if ! is_running "$TAVRIN_PID"; then
+        wait_exit "$TAVRIN_PID" 5
+        fatal "Esc $delay ms after Ctrl+P ended the program (status $EXIT_CODE, standard error: $(head -c 300 "$TAVRIN_ERR"))"
+    elif ! wait_until 5 loupe_gone; then
+        fatal "Esc $delay ms after Ctrl+P left a pick: the loupe is still shown"
     fi
+    pass "Esc $delay ms after Ctrl+P, 100 times: the program goes on, no pick left"
 done
 activate "$MAIN_WIN"
 copy_barrier || fail "Esc after Ctrl+P: Alt+C copied nothing afterwards"
