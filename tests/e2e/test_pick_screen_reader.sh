@@ -17,11 +17,10 @@ source "$(dirname "$0")/orca.sh"
 
 command -v xsetroot >/dev/null || fatal "xsetroot is missing (scripts/ensure-packages test installs it)"
 
-# Columns 0-7 of every 16 are FG, 8-15 are BG. A 3 by 3 sample centred on column 16k + 8 holds one
-# FG column and two BG ones: its mean is MIXED, which divides exactly.
 FG='#1A2B3C'
 BG='#D4E5F6'
-MIXED='#96A7B8'
+FG_MIXED='#58697A'
+BG_MIXED='#96A7B8'
 
 start_display
 start_accessibility_bus
@@ -64,27 +63,27 @@ wander() {
 }
 
 # pick_round <language> <size text> <picked text> <cancelled text> <size key> <new size>
-# <the code of the arrow's sample> <the size text's code>: one pick driven to its end, and one
+# <the size text's code> <the code of the arrow's sample>: one pick driven to its end, and one
 # cancelled.
 pick_round() {
-    local lang=$1 sized=$2 picked=$3 cancelled=$4 size_key=$5 size=$6 arrow_code=$7 size_code=$8 count
+    local lang=$1 sized=$2 picked=$3 cancelled=$4 size_key=$5 size=$6 size_code=$7 arrow_code=$8 count
 
     start_pick 103 40
-    mark
-    press Right
-    hears "$lang: Right speaks the code of the sample it moved to" "notification $arrow_code"
     mark
     xdotool key "$size_key"
     hears "$lang: $size_key speaks the sample's new size and its mean" \
         "notification ${sized//%1/$size}$size_code"
 
-    # A run of motions that alternate between the colours, then the pointer comes to rest on FG
-    # (columns 96-103, wider than any sample here).
+    # Right moves the pointer, and the motions that follow at once leave it no rest there: the
+    # code spoken is the arrow's own. They alternate between the colours, and the pointer comes to
+    # rest on FG (columns 96-103, wider than any sample here).
     mark
+    xdotool key Right
     wander 99 50
+    hears "$lang: Right speaks the code of the sample it moved to" "notification $arrow_code"
     hears "$lang: the pointer at rest speaks the sample under it" "notification $FG"
     count=$(spoken_samples | wc -l)
-    if [ "$count" -le 2 ]; then
+    if [ "$count" -le 3 ]; then
         pass "$lang: a run of motions is not spoken motion by motion ($count sample texts: $(spoken_samples | tr "\n" "|"))"
     else
         fail "$lang: a run of motions was spoken motion by motion: $(spoken_samples | tr '\n' '|')"
@@ -107,7 +106,7 @@ start_main
 hears "the main window takes the focus" "Close push button"
 
 # The first pick's sample is 1 by 1; + makes it 3 by 3.
-pick_round English "Sample %1 by %1 pixels, " "Picked " "Pick cancelled" plus 3 "$BG" "$MIXED"
+pick_round English "Sample %1 by %1 pixels, " "Picked " "Pick cancelled" plus 3 "$FG_MIXED" "$BG_MIXED"
 
 # The language switched from the drop-down menu, the program still running.
 activate "$MAIN_WIN"
@@ -118,11 +117,11 @@ mark
 press Up
 press Up
 hears "Up reaches the Finnish item" "Finnish"
-mark
-press Return
+xdotool key Return
+wait_until 5 no_popup || fail "Enter on the Finnish item left the menu open"
 
 # The sample stays 3 by 3 from the last pick; - makes it 1 by 1 again.
-pick_round Finnish "Näyte %1 × %1 pikseliä, " "Poimittu " "Poiminta peruttu" minus 1 "$MIXED" "$BG"
+pick_round Finnish "Näyte %1 × %1 pikseliä, " "Poimittu " "Poiminta peruttu" minus 1 "$FG" "$BG"
 
 assert_true "the program still runs" is_running "$TAVRIN_PID"
 finish
