@@ -74,11 +74,12 @@ pick_round() {
     hears "$lang: $size_key speaks the sample's new size and its mean" \
         "notification ${sized//%1/$size}$size_code"
 
-    # Right moves the pointer, and the motions that follow at once leave it no rest there: the
-    # code spoken is the arrow's own. They alternate between the colours, and the pointer comes to
-    # rest on FG (columns 96-103, wider than any sample here).
+    # Right moves the pointer; once the program has moved it, the motions that follow at once
+    # leave it no rest there: the code spoken is the arrow's own. They alternate between the
+    # colours, and the pointer comes to rest on FG (columns 96-103, wider than any sample here).
     mark
     xdotool key Right
+    wait_until 5 pointer_at 104 40 || fail "$lang: Right did not move the pointer to 104,40"
     wander 99 50
     hears "$lang: Right speaks the code of the sample it moved to" "notification $arrow_code"
     hears "$lang: the pointer at rest speaks the sample under it" "notification $FG"
