@@ -18,23 +18,18 @@
 WaylandColourPick::WaylandColourPick(QObject *parent)
     : LoupePick(parent), screenshot(new PortalScreenshot(this)), fallback(new PortalColourPick(this))
 {
-    connect(screenshot, &PortalScreenshot::Finished, this,
-            [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {
-                screenshotFinished(outcome, failure);
-            });
-    connect(fallback, &ColourPick::Finished, this,
-            [this](Outcome outcome, int red, int green, int blue, PickFailure failure) {
-                if (!fallingBack)
-                    return;
-                fallingBack = false;
-                const QRgb colour = qRgb(red, green, blue);
-                Finish(outcome, failure, outcome == Outcome::Picked ? &colour : nullptr);
-            });
+    connectParts();
 }
 
 WaylandColourPick::WaylandColourPick(const QDBusConnection &bus, QObject *parent)
     : LoupePick(parent), screenshot(new PortalScreenshot(bus, this)),
       fallback(new PortalColourPick(bus, this))
+{
+    connectParts();
+}
+
+// The screenshot's end, and the fallback's, each the pick's.
+void WaylandColourPick::connectParts()
 {
     connect(screenshot, &PortalScreenshot::Finished, this,
             [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {

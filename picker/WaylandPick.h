@@ -41,6 +41,7 @@ protected:
     QPoint ScreenPoint(QPoint pixel) const override;
 
 private:
+    void connectParts();
     void screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure);
     void show();
     void fallBack();
