@@ -11,7 +11,6 @@
 namespace {
 constexpr uint ResponseSuccess = 0;
 constexpr uint ResponseCancelled = 1;
-constexpr uint FirstVersionWithPickColor = 2;
 
 // The "color" of a PickColor result, (ddd); empty when the result holds none.
 std::optional<std::array<int, 3>> resultColour(const QVariantMap &results)
@@ -83,7 +82,7 @@ bool PortalColourPick::Start(QWidget *window)
     if (window)
         parentWindow = PortalParentWindow(QGuiApplication::platformName(), window->window()->winId());
     // The user may take as long as they like in the portal's picker.
-    if (!call->Start(QStringLiteral("PickColor"), FirstVersionWithPickColor, parentWindow, {}))
+    if (!call->Start(QStringLiteral("PickColor"), PortalFirstVersionWithPickColor, parentWindow, {}))
         return false;
     busy = true;
     return true;

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr auto RequestPathPrefix = "/org/freedesktop/portal/desktop/request/";
-constexpr uint FirstVersionWithPickColor = 2;
 
 // A component on the program's scale of 0 to 255, where it is still a number: NaN, the
 // infinities and the values beyond about 7e305 are none there.
@@ -56,7 +55,7 @@ std::optional<std::array<int, 3>> PortalColour(double red, double green, double 
 
 PickFailure PortalVersionFailure(uint version)
 {
-    return version >= FirstVersionWithPickColor ? PickFailure::None : PickFailure::PortalTooOld;
+    return version >= PortalFirstVersionWithPickColor ? PickFailure::None : PickFailure::PortalTooOld;
 }
 
 PickFailure PortalErrorFailure(const QString &errorName)

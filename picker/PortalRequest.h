@@ -28,6 +28,9 @@ QString PortalParentWindow(const QString &platformName, quint64 windowId);
 // that scale: NaN, an infinity, or so large that 255 times it is one (1e308).
 std::optional<std::array<int, 3>> PortalColour(double red, double green, double blue);
 
+// The first version of the Screenshot interface with PickColor.
+constexpr uint PortalFirstVersionWithPickColor = 2;
+
 // Why a portal whose Screenshot interface has this `version` cannot pick: PickFailure::None for
 // version 2 and later (the first with PickColor).
 PickFailure PortalVersionFailure(uint version);
