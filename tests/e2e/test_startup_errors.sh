@@ -187,6 +187,12 @@ else
             fi
         elif [ "$EXIT_CODE" -eq 0 ]; then
             fail "$megabytes MB: ended with exit status 0 without showing the main window"
+        elif [ "$own_lines" -eq 1 ] && [ "$(grep -c '' "$TAVRIN_ERR")" -eq 1 ] &&
+            grep -qx 'tavrin: the connection to the X server broke: .*' "$TAVRIN_ERR"; then
+            # The window was exposed (the program says "cannot start" until then), and the program
+            # ran out before this script's poll saw it: it started.
+            ran=$((ran + 1))
+            echo "$megabytes MB: started, then ended with status $EXIT_CODE: $(cat "$TAVRIN_ERR")"
         else
             refused=$((refused + 1))
             echo "$megabytes MB: refused with exit status $EXIT_CODE: $(tail -n 1 "$TAVRIN_ERR")"
