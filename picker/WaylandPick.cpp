@@ -15,6 +15,26 @@
 
 #include <algorithm>
 
+namespace {
+
+// XWayland hears the pointer only over its own windows: elsewhere the pointer it tells its clients
+// is where it last left one of them. The compositor gives the pointer to the picture's window once
+// it shows it on the screen, a frame or two after the window is mapped, and XWayland then tells the
+// window a motion to where the pointer really is. Should it never come (the desktop holding the
+// pointer for itself), the loupe shows at the pointer as XWayland last heard it.
+constexpr int PointerWaitMs = 500;
+
+// XWayland names its outputs XWAYLAND0, XWAYLAND1...; another X server knows the pointer at once.
+bool xwayland()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen *screen) {
+        return screen->name().startsWith(QLatin1String("XWAYLAND"));
+    });
+}
+
+} // namespace
+
 WaylandColourPick::WaylandColourPick(QObject *parent)
     : LoupePick(parent), screenshot(new PortalScreenshot(this)), fallback(new PortalColourPick(this))
 {
@@ -31,6 +51,9 @@ WaylandColourPick::WaylandColourPick(const QDBusConnection &bus, QObject *parent
 // The screenshot's end, and the fallback's, each the pick's.
 void WaylandColourPick::connectParts()
 {
+    pointerWait.setSingleShot(true);
+    pointerWait.setInterval(PointerWaitMs);
+    connect(&pointerWait, &QTimer::timeout, this, [this] { pointerFound(QCursor::pos()); });
     connect(screenshot, &PortalScreenshot::Finished, this,
             [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {
                 screenshotFinished(outcome, failure);
@@ -84,10 +107,10 @@ void WaylandColourPick::fallBack()
         Finish(Outcome::Failed, PickFailure::PortalFailed);
 }
 
-// The picture over the whole virtual desktop, the loupe over it at the pointer, and the pointer and
-// the keyboard grabbed for the picture's window once it is mapped. The program's window is active
-// first: the picture's window is never focused, and the keyboard's grab needs one of the program's
-// windows to hold the focus.
+// The picture over the whole virtual desktop; the loupe over it once the pointer is known, with the
+// pointer and the keyboard grabbed for the picture's window. The program's window is active first:
+// the picture's window is never focused, and the keyboard's grab needs one of the program's windows
+// to hold the focus.
 void WaylandColourPick::show()
 {
     std::shared_ptr<ScreenPicture> picture = screenshot->TakePicture();
@@ -106,12 +129,30 @@ void WaylandColourPick::show()
         window->activateWindow();
     }
     still = new StillScreen(pixels, desktop);
+    shownPicture = std::move(picture);
+    if (!xwayland()) {
+        still->show();
+        return pointerFound(QCursor::pos());
+    }
+    connect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
     still->show();
-    ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still);
+    pointerWait.start();
+}
+
+// The pointer over the picture is known: the loupe shows there.
+void WaylandColourPick::pointerFound(QPoint point)
+{
+    pointerWait.stop();
+    if (!still || !shownPicture)
+        return;
+    disconnect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
+    ShowLoupe(std::move(shownPicture), PicturePixel(point, screenSize, pictureSize), connection, still);
 }
 
 void WaylandColourPick::Ended()
 {
+    pointerWait.stop();
+    shownPicture.reset();
     // Nothing follows from a request given up.
     if (screenshot->Busy())
         screenshot->Cancel();

@@ -15,6 +15,9 @@
 #include <QDBusConnection>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
+
+#include <memory>
 
 class PortalColourPick;
 struct xcb_connection_t;
@@ -44,6 +47,7 @@ private:
     void connectParts();
     void screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure);
     void show();
+    void pointerFound(QPoint point);
     void fallBack();
 
     PortalScreenshot *screenshot;
@@ -56,4 +60,8 @@ private:
     // The X screen's size and the picture's, in device pixels.
     QSize screenSize;
     QSize pictureSize;
+    // The picture shown, until the pointer over it is known and the loupe shows.
+    std::shared_ptr<ScreenPicture> shownPicture;
+    // How long the loupe waits for the pointer to be heard over the picture.
+    QTimer pointerWait;
 };
