@@ -33,6 +33,18 @@ bool xwayland()
     });
 }
 
+// The monitors on the X screen, in its device pixels.
+QList<QRect> monitors()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        rects.append(
+            QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()));
+    }
+    return rects;
+}
+
 } // namespace
 
 WaylandColourPick::WaylandColourPick(QObject *parent)
@@ -120,7 +132,8 @@ void WaylandColourPick::show()
         return Finish(Outcome::Failed, PickFailure::NoScreen);
     pictureSize = picture->Size();
     const QRect desktop = screen->virtualGeometry();
-    screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
+    const QSize screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
+    layout = LayOutPicture(monitors(), screenSize, pictureSize);
     const QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
     if (pixels.isNull())
         return Finish(Outcome::Failed, PickFailure::NoScreen);
@@ -146,7 +159,7 @@ void WaylandColourPick::pointerFound(QPoint point)
     if (!still || !shownPicture)
         return;
     disconnect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
-    ShowLoupe(std::move(shownPicture), PicturePixel(point, screenSize, pictureSize), connection, still);
+    ShowLoupe(std::move(shownPicture), PicturePixel(point, layout), connection, still);
 }
 
 void WaylandColourPick::Ended()
@@ -172,18 +185,17 @@ void WaylandColourPick::Ended()
 
 QPoint WaylandColourPick::ScreenPoint(QPoint pixel) const
 {
-    return ScreenPointOf(pixel, screenSize, pictureSize);
+    return ScreenPointOf(pixel, layout);
 }
 
-// The arrows move the pick's own crosshair by device pixels of the picture: the compositor's
-// pointer stays where it is.
+// The arrows move the pick's own crosshair by device pixels of the picture, on the monitors: the
+// compositor's pointer stays where it is.
 void WaylandColourPick::MoveBy(int dx, int dy)
 {
     Loupe *loupe = CurrentLoupe();
     if (!loupe || pictureSize.isEmpty())
         return;
-    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, pictureSize.width() - 1),
-                    std::clamp(loupe->HotSpot().y() + dy, 0, pictureSize.height() - 1));
+    const QPoint to = MovedPixel(loupe->HotSpot(), QPoint(dx, dy), layout);
     ShowAt(to);
     if (still)
         still->SetMark(ScreenPoint(to));
@@ -196,5 +208,5 @@ void WaylandColourPick::Follow(const QMouseEvent *event)
         return;
     if (still)
         still->SetMark(std::nullopt);
-    ShowAt(PicturePixel(event->globalPosition().toPoint(), screenSize, pictureSize));
+    ShowAt(PicturePixel(event->globalPosition().toPoint(), layout));
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "LoupePick.h"
+#include "PictureMap.h"
 #include "PortalScreenshot.h"
 #include "StillScreen.h"
 
@@ -57,9 +58,9 @@ private:
     QPointer<StillScreen> still;
     // The desktop's picker has the pick: its end is this pick's.
     bool fallingBack = false;
-    // The X screen's size and the picture's, in device pixels.
-    QSize screenSize;
+    // The picture's size, and where the X screen's monitors lie in it, in device pixels.
     QSize pictureSize;
+    PictureLayout layout;
     // The picture shown, until the pointer over it is known and the loupe shows.
     std::shared_ptr<ScreenPicture> shownPicture;
     // How long the loupe waits for the pointer to be heard over the picture.
