@@ -217,7 +217,8 @@ x_screen_size() {
 # logical layout, and the shell's picture of the screens that layout at the highest scale. Returns
 # once the X screen has its new size, in SCREEN_WIDTH and SCREEN_HEIGHT.
 scale_monitors() {
-    local display=$(dirname "${BASH_SOURCE[0]}")/gnome_display.py before
+    local display before
+    display=$(dirname "${BASH_SOURCE[0]}")/gnome_display.py
     before=$(x_screen_size)
     in_gnome_session gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" ||
         fatal "gsettings did not set mutter's experimental features"

@@ -59,7 +59,9 @@ pick_windows() {
     local id info
     for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" || continue
+        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
+            continue
+        fi
         echo "$(sed -nE 's/^ *Width: *//p' <<<"$info")x$(sed -nE 's/^ *Height: *//p' <<<"$info")"
     done
 }

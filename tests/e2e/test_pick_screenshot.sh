@@ -190,7 +190,9 @@ still_and_loupe() {
     local id info whole=0 other=0
     for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
         info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" || continue
+        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
+            continue
+        fi
         if [ "$(sed -nE 's/^ *Width: *//p' <<<"$info")x$(sed -nE 's/^ *Height: *//p' <<<"$info")" == \
             "${SCREEN_WIDTH}x$SCREEN_HEIGHT" ]; then
             whole=1
