@@ -8,7 +8,8 @@
 # screen was. The compositor's pointer and keyboard (mutter's remote-desktop API) pick: a click
 # takes the pixel under the pointer, the arrows move the pick's crosshair one pixel, Return takes
 # it, Esc changes nothing; `tavrin --pick --print` prints the code. The picture's file is gone once
-# read.
+# read. With the pointer over the desktop, where Xwayland does not hear it, the loupe still shows
+# first under the real pointer.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=gnome_session.sh
