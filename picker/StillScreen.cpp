@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StillScreen.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -21,6 +22,7 @@ StillScreen::StillScreen(QImage stillPicture, const QRect &screen)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
     setGeometry(screen);
 }
 
@@ -48,4 +50,9 @@ void StillScreen::paintEvent(QPaintEvent *)
         painter.drawLine(at.x() + shift, at.y() - Arm, at.x() + shift, at.y() - Gap);
         painter.drawLine(at.x() + shift, at.y() + Gap, at.x() + shift, at.y() + Arm);
     }
+}
+
+void StillScreen::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT PointerMoved(event->globalPosition().toPoint());
 }

@@ -26,8 +26,14 @@ public:
     // be taken; none while that pixel follows the pointer.
     void SetMark(std::optional<QPoint> point);
 
+Q_SIGNALS:
+    // The pointer moved over the picture, to `point` on the X screen. The window hears it without a
+    // grab of the pointer as well.
+    void PointerMoved(QPoint point);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QImage picture;

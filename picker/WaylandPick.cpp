@@ -15,6 +15,38 @@
 
 #include <algorithm>
 
+namespace {
+
+// XWayland hears the pointer only over its own windows: elsewhere the pointer it tells its clients
+// is where it last left one of them. The compositor gives the pointer to the picture's window once
+// it shows it on the screen, a frame or two after the window is mapped, and XWayland then tells the
+// window a motion to where the pointer really is. Should it never come (the desktop holding the
+// pointer for itself), the loupe shows at the pointer as XWayland last heard it.
+constexpr int PointerWaitMs = 500;
+
+// XWayland names its outputs XWAYLAND0, XWAYLAND1...; another X server knows the pointer at once.
+bool xwayland()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [](const QScreen *screen) {
+        return screen->name().startsWith(QLatin1String("XWAYLAND"));
+    });
+}
+
+// The monitors on the X screen, in its device pixels.
+QList<QRect> monitors()
+{
+    QList<QRect> rects;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        rects.append(
+            QRect(logical.topLeft(), (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize()));
+    }
+    return rects;
+}
+
+} // namespace
+
 WaylandColourPick::WaylandColourPick(QObject *parent)
     : LoupePick(parent), screenshot(new PortalScreenshot(this)), fallback(new PortalColourPick(this))
 {
@@ -31,6 +63,9 @@ WaylandColourPick::WaylandColourPick(const QDBusConnection &bus, QObject *parent
 // The screenshot's end, and the fallback's, each the pick's.
 void WaylandColourPick::connectParts()
 {
+    pointerWait.setSingleShot(true);
+    pointerWait.setInterval(PointerWaitMs);
+    connect(&pointerWait, &QTimer::timeout, this, [this] { pointerFound(QCursor::pos()); });
     connect(screenshot, &PortalScreenshot::Finished, this,
             [this](PortalScreenshot::Outcome outcome, ScreenshotProblem, PickFailure failure) {
                 screenshotFinished(outcome, failure);
@@ -84,10 +119,10 @@ void WaylandColourPick::fallBack()
         Finish(Outcome::Failed, PickFailure::PortalFailed);
 }
 
-// The picture over the whole virtual desktop, the loupe over it at the pointer, and the pointer and
-// the keyboard grabbed for the picture's window once it is mapped. The program's window is active
-// first: the picture's window is never focused, and the keyboard's grab needs one of the program's
-// windows to hold the focus.
+// The picture over the whole virtual desktop; the loupe over it once the pointer is known, with the
+// pointer and the keyboard grabbed for the picture's window. The program's window is active first:
+// the picture's window is never focused, and the keyboard's grab needs one of the program's windows
+// to hold the focus.
 void WaylandColourPick::show()
 {
     std::shared_ptr<ScreenPicture> picture = screenshot->TakePicture();
@@ -97,7 +132,8 @@ void WaylandColourPick::show()
         return Finish(Outcome::Failed, PickFailure::NoScreen);
     pictureSize = picture->Size();
     const QRect desktop = screen->virtualGeometry();
-    screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
+    const QSize screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
+    layout = LayOutPicture(monitors(), screenSize, pictureSize);
     const QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
     if (pixels.isNull())
         return Finish(Outcome::Failed, PickFailure::NoScreen);
@@ -106,12 +142,30 @@ void WaylandColourPick::show()
         window->activateWindow();
     }
     still = new StillScreen(pixels, desktop);
+    shownPicture = std::move(picture);
+    if (!xwayland()) {
+        still->show();
+        return pointerFound(QCursor::pos());
+    }
+    connect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
     still->show();
-    ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still);
+    pointerWait.start();
+}
+
+// The pointer over the picture is known: the loupe shows there.
+void WaylandColourPick::pointerFound(QPoint point)
+{
+    pointerWait.stop();
+    if (!still || !shownPicture)
+        return;
+    disconnect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
+    ShowLoupe(std::move(shownPicture), PicturePixel(point, layout), connection, still);
 }
 
 void WaylandColourPick::Ended()
 {
+    pointerWait.stop();
+    shownPicture.reset();
     // Nothing follows from a request given up.
     if (screenshot->Busy())
         screenshot->Cancel();
@@ -131,18 +185,17 @@ void WaylandColourPick::Ended()
 
 QPoint WaylandColourPick::ScreenPoint(QPoint pixel) const
 {
-    return ScreenPointOf(pixel, screenSize, pictureSize);
+    return ScreenPointOf(pixel, layout);
 }
 
-// The arrows move the pick's own crosshair by device pixels of the picture: the compositor's
-// pointer stays where it is.
+// The arrows move the pick's own crosshair by device pixels of the picture, on the monitors: the
+// compositor's pointer stays where it is.
 void WaylandColourPick::MoveBy(int dx, int dy)
 {
     Loupe *loupe = CurrentLoupe();
     if (!loupe || pictureSize.isEmpty())
         return;
-    const QPoint to(std::clamp(loupe->HotSpot().x() + dx, 0, pictureSize.width() - 1),
-                    std::clamp(loupe->HotSpot().y() + dy, 0, pictureSize.height() - 1));
+    const QPoint to = MovedPixel(loupe->HotSpot(), QPoint(dx, dy), layout);
     ShowAt(to);
     if (still)
         still->SetMark(ScreenPoint(to));
@@ -155,5 +208,5 @@ void WaylandColourPick::Follow(const QMouseEvent *event)
         return;
     if (still)
         still->SetMark(std::nullopt);
-    ShowAt(PicturePixel(event->globalPosition().toPoint(), screenSize, pictureSize));
+    ShowAt(PicturePixel(event->globalPosition().toPoint(), layout));
 }

@@ -9,12 +9,16 @@
 #pragma once
 
 #include "LoupePick.h"
+#include "PictureMap.h"
 #include "PortalScreenshot.h"
 #include "StillScreen.h"
 
 #include <QDBusConnection>
 #include <QPointer>
 #include <QSize>
+#include <QTimer>
+
+#include <memory>
 
 class PortalColourPick;
 struct xcb_connection_t;
@@ -44,6 +48,7 @@ private:
     void connectParts();
     void screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure);
     void show();
+    void pointerFound(QPoint point);
     void fallBack();
 
     PortalScreenshot *screenshot;
@@ -53,7 +58,11 @@ private:
     QPointer<StillScreen> still;
     // The desktop's picker has the pick: its end is this pick's.
     bool fallingBack = false;
-    // The X screen's size and the picture's, in device pixels.
-    QSize screenSize;
+    // The picture's size, and where the X screen's monitors lie in it, in device pixels.
     QSize pictureSize;
+    PictureLayout layout;
+    // The picture shown, until the pointer over it is known and the loupe shows.
+    std::shared_ptr<ScreenPicture> shownPicture;
+    // How long the loupe waits for the pointer to be heard over the picture.
+    QTimer pointerWait;
 };

@@ -9,6 +9,7 @@
 # Usage, after lib.sh:
 #   source "$(dirname "$0")/gnome_session.sh"
 #   start_gnome_session [WxH...]        # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
+#   scale_monitors SCALE                # every monitor scaled, the X screen its logical size
 #   start_gnome_portal                  # xdg-desktop-portal with GNOME's backends
 #   grant_screenshots                   # the portal's Screenshot allowed without a dialog
 #   deny_screenshots                    # ... or refused without a dialog
@@ -23,7 +24,7 @@ GNOME_SHELL=${GNOME_SHELL:-gnome-shell}
 GNOME_PYTHON=/usr/bin/python3 # the system's, which has python3-gi
 GNOME_LIBEXEC=/usr/libexec
 GNOME_PORTAL_BACKENDS=/usr/share/xdg-desktop-portal/portals
-for tool in "$GNOME_SHELL" Xwayland dbus-daemon dbus-send dbus-monitor dbus-update-activation-environment \
+for tool in "$GNOME_SHELL" Xwayland gsettings dbus-daemon dbus-send dbus-monitor dbus-update-activation-environment \
     xdpyinfo "$GNOME_PYTHON" "$GNOME_LIBEXEC/dconf-service" "$GNOME_LIBEXEC/xdg-desktop-portal" \
     "$GNOME_LIBEXEC/xdg-desktop-portal-gnome" "$GNOME_LIBEXEC/xdg-permission-store"; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
@@ -204,6 +205,32 @@ start_gnome_session() {
         fatal "gnome-shell did not leave its overview"
     fi
     start_gnome_remote
+}
+
+# The X screen's size, "WIDTH HEIGHT".
+x_screen_size() {
+    xdpyinfo 2>/dev/null | sed -nE 's/^ *dimensions: *([0-9]+)x([0-9]+) pixels.*/\1 \2/p' | head -n 1
+}
+
+# scale_monitors <scale>: every monitor at that scale, side by side, in mutter's layout of logical
+# monitors (the experimental feature "scale-monitor-framebuffer"). Xwayland's screen is then the
+# logical layout, and the shell's picture of the screens that layout at the highest scale. Returns
+# once the X screen has its new size, in SCREEN_WIDTH and SCREEN_HEIGHT.
+scale_monitors() {
+    local display before
+    display=$(dirname "${BASH_SOURCE[0]}")/gnome_display.py
+    before=$(x_screen_size)
+    in_gnome_session gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" ||
+        fatal "gsettings did not set mutter's experimental features"
+    # shellcheck disable=SC2317 # called through wait_until
+    logical_layout() { [ "$(in_gnome_session "$GNOME_PYTHON" "$display" layout-mode)" == 1 ]; }
+    wait_until 10 logical_layout || fatal "mutter did not take the layout of logical monitors"
+    in_gnome_session "$GNOME_PYTHON" "$display" scale "$1" || fatal "mutter did not scale the monitors by $1"
+    # shellcheck disable=SC2317 # called through wait_until
+    screen_resized() { [ "$(x_screen_size)" != "$before" ]; }
+    wait_until 10 screen_resized || fatal "the X screen kept its size $before at scale $1"
+    # shellcheck disable=SC2034 # read by lib.sh and the test scripts
+    read -r SCREEN_WIDTH SCREEN_HEIGHT < <(x_screen_size)
 }
 
 # start_gnome_portal: the desktop portal as GNOME has it: xdg-desktop-portal with the backends of

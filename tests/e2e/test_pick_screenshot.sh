@@ -8,7 +8,8 @@
 # [backend] response and delay (ms), and [result] uri for Screenshot, red, green and blue for
 # PickColor. tavrin_screenshotprobe takes the picture as the pick does, for a window of its own on
 # Xvfb, prints the picture's size and pixels or why there is none, and where the pick would fall
-# back, asks PickColor as the pick would. dbus-monitor shows what was said on the bus.
+# back, asks PickColor as the pick would. The pick itself, `tavrin --pick --print`, is made over a
+# picture twice the screen's size. dbus-monitor shows what was said on the bus.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -180,6 +181,62 @@ backend_answers 0 0 "file://$PNG"
 probe 0,0 2047,1535 1024,768
 check_taken "twice the screen's size" "$((2 * SCREEN_WIDTH))x$((2 * SCREEN_HEIGHT))" 0,0 2047,1535 1024,768
 assert_false "twice the screen's size: the file is gone" test -e "$PNG"
+
+# The pick itself over that picture, as `tavrin --pick --print`: the still picture over the whole
+# screen and the loupe over it, the X pointer and keys. An X pixel covers two by two of the
+# picture's: the pixel taken is the one at the top left of those under the hot spot, and an arrow
+# moves by one of the picture's pixels.
+still_and_loupe() {
+    local id info whole=0 other=0
+    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
+            continue
+        fi
+        if [ "$(sed -nE 's/^ *Width: *//p' <<<"$info")x$(sed -nE 's/^ *Height: *//p' <<<"$info")" == \
+            "${SCREEN_WIDTH}x$SCREEN_HEIGHT" ]; then
+            whole=1
+        else
+            other=1
+        fi
+    done
+    [ "$whole$other" == 11 ]
+}
+# real_pick <description> <expected pixel x,y> <action...>: a pick with the pointer at 300,200 at its
+# start; the actions are "at X Y" (the pointer moved there) and "key KEY" (xdotool's names).
+real_pick() {
+    local what=$1 pixel=$2
+    shift 2
+    "$PROBE" png "$PNG" $((2 * SCREEN_WIDTH)) $((2 * SCREEN_HEIGHT)) || fatal "the probe did not write its picture"
+    backend_answers 0 0 "file://$PNG"
+    xdotool mousemove 300 200
+    TAVRIN_ARGS=(--pick --print)
+    start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
+    if ! wait_until 15 still_and_loupe; then
+        fail "$what: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
+        stop_tavrin
+        return
+    fi
+    while [ $# -gt 0 ]; do
+        case $1 in
+        at) xdotool mousemove "$2" "$3" && shift 3 ;;
+        key) xdotool key "$2" && shift 2 ;;
+        esac
+    done
+    xdotool key Return
+    wait_exit "$TAVRIN_PID" 10 || fail "$what: the program did not end"
+    stop_tavrin
+    assert_eq "$what: status" 0 "$EXIT_CODE"
+    assert_eq "$what: the code of the picture's pixel $pixel" "$(known_pixel "${pixel%,*}" "${pixel#*,}")" \
+        "$(cat "$TAVRIN_OUT")"
+    assert_eq "$what: nothing said" "" "$(cat "$TAVRIN_ERR")"
+    assert_false "$what: the file is gone" test -e "$PNG"
+}
+real_pick "twice the screen's size, the pointer where it was" 600,400
+real_pick "twice the screen's size, the pointer moved" 2,2 at 1 1
+real_pick "twice the screen's size, Right" 15,22 at 7 11 key Right
+real_pick "twice the screen's size, Down, Down, Left" 13,24 at 7 11 key Down key Down key Left
+real_pick "twice the screen's size, Shift+Left" 290,200 at 150 100 key shift+Left
 
 # A picture from before the request is read, and left where it is.
 "$PROBE" png "$PNG" 8 6 || fatal "the probe did not write its picture"
