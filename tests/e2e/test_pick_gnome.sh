@@ -31,14 +31,14 @@ done
 
 # The time of the first line of the session bus's log from line $1 on that matches $2, in ms.
 bus_time() {
-    tail -n "+$1" "$GNOME_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
+    tail -n "+$1" "$SESSION_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
 }
-bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
+bus_lines() { wc -l <"$SESSION_BUS_LOG"; }
 # The line of the program's first PickColor call from line $1 on (the refused still picture's
 # request and its Response come before it).
 pick_colour_line() {
     local line
-    line=$(tail -n "+$1" "$GNOME_BUS_LOG" | grep -n -m 1 'interface=org.freedesktop.portal.Screenshot; member=PickColor' |
+    line=$(tail -n "+$1" "$SESSION_BUS_LOG" | grep -n -m 1 'interface=org.freedesktop.portal.Screenshot; member=PickColor' |
         cut -d: -f1)
     [ -n "$line" ] && echo $(($1 + line - 1))
 }

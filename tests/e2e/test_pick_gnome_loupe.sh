@@ -55,10 +55,10 @@ window_code() {
     clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
 }
 
-bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
+bus_lines() { wc -l <"$SESSION_BUS_LOG"; }
 # The files that the portal's answers since line $1 named.
 answered_files() {
-    tail -n "+$1" "$GNOME_BUS_LOG" | sed -nE 's|.*string "file://([^"]+)".*|\1|p' | sort -u
+    tail -n "+$1" "$SESSION_BUS_LOG" | sed -nE 's|.*string "file://([^"]+)".*|\1|p' | sort -u
 }
 # check_files_gone <description> <from line>: the portal named a file, and it is gone.
 check_files_gone() {
@@ -87,7 +87,7 @@ pick() {
         return 1
     fi
     pass "$what: the still picture over the whole screen and the loupe, the program's own windows"
-    assert_eq "$what: no PickColor" "" "$(tail -n "+$from" "$GNOME_BUS_LOG" | grep -m 1 'member=PickColor')"
+    assert_eq "$what: no PickColor" "" "$(tail -n "+$from" "$SESSION_BUS_LOG" | grep -m 1 'member=PickColor')"
     while [ $# -gt 0 ]; do
         case $1 in
         at)
@@ -170,7 +170,7 @@ stop_tavrin
 assert_eq "--pick --print: status" 0 "$EXIT_CODE"
 assert_eq "--pick --print: the code printed" "$(colour_at 23)" "$(cat "$TAVRIN_OUT")"
 assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
-assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$GNOME_BUS_LOG" | grep -m 1 'member=PickColor')"
+assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$SESSION_BUS_LOG" | grep -m 1 'member=PickColor')"
 check_files_gone "--pick --print" "$from"
 
 finish
