@@ -38,6 +38,7 @@ done
 KWIN_LOG="$E2E_TMP/kwin.log"
 KWIN_PID=
 HAND_PID=
+HAND_ANSWER=
 
 # The hand: kwin_hand.c, built here, with the desktop file through which KWin grants it fake input.
 build_kwin_hand() {
@@ -156,6 +157,7 @@ start_kwin_hand() {
 # (returning 1).
 hand() {
     local line=
+    HAND_ANSWER=
     echo "$*" >&"${KWIN_HAND_IO[1]}"
     if ! read -r -t 30 line <&"${KWIN_HAND_IO[0]}"; then
         HAND_ANSWER="no answer to \"$*\" ($(tail -n 3 "$E2E_TMP/kwin-hand.err"))"
@@ -168,10 +170,21 @@ x_pointer_at() { [ "$(xdotool getmouselocation 2>/dev/null | sed -nE 's/^x:([0-9
 
 # pointer_to <x> <y>: the compositor's pointer there (X root coordinates at scale 1), returned once
 # an X client under it hears it there (the pointer must be over an X window, as the pick's is).
+# KWin gives a motion to the surface under the pointer as its scene has it: an X window that
+# Xwayland has mapped but KWin does not show yet (the program's window just after its start, under
+# load) misses it, and KWin tells it of the pointer only at the next motion, as a hand's next move
+# would. So the hand moves on, a pixel aside and back, until the X window hears it there.
 pointer_to() {
-    hand move "$1" "$2" || { fail "the pointer did not move to $1,$2: $HAND_ANSWER"; return 1; }
-    wait_until 5 x_pointer_at "$1" "$2" ||
-        { fail "Xwayland's pointer is not at $1,$2: $(xdotool getmouselocation 2>&1)"; return 1; }
+    local tries aside=$(($1 > 0 ? $1 - 1 : $1 + 1))
+    for tries in 1 2 3 4 5; do
+        if [ "$tries" -gt 1 ]; then
+            hand move "$aside" "$2" || break
+        fi
+        hand move "$1" "$2" || break
+        wait_until 1 x_pointer_at "$1" "$2" && return 0
+    done
+    fail "the pointer is not at $1,$2 for Xwayland: ${HAND_ANSWER:-$(xdotool getmouselocation 2>&1)}"
+    return 1
 }
 
 # click [BUTTON]: a click of the left button (or of the evdev code given) where the pointer is.
