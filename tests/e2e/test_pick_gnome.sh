@@ -33,7 +33,6 @@ done
 bus_time() {
     tail -n "+$1" "$SESSION_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
 }
-bus_lines() { wc -l <"$SESSION_BUS_LOG"; }
 # The line of the program's first PickColor call from line $1 on (the refused still picture's
 # request and its Response come before it).
 pick_colour_line() {
@@ -63,12 +62,6 @@ pick_at() {
 
 # Pictures of the screens anywhere in the session's home.
 find_pictures() { [ -n "$(find "$E2E_TMP/home" -name '*.png' -print -quit)" ]; }
-
-# The window's code, as Alt+C copies it; the window must be active.
-window_code() {
-    copy_barrier || { echo "(nothing copied)"; return; }
-    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
-}
 
 TAVRIN_ARGS=()
 start_main XDG_SESSION_TYPE=wayland
