@@ -6,7 +6,8 @@
 # and configuration directory of its own (nothing of the machine's user is read or written). The
 # program runs in it as an X11 client of Xwayland, as it runs in a user's GNOME session.
 #
-# Usage, after lib.sh:
+# Usage, after lib.sh (desktop_session.sh, which it sources, has the rest: in_session,
+# show_pattern...):
 #   source "$(dirname "$0")/gnome_session.sh"
 #   start_gnome_session [WxH...]        # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
 #   scale_monitors SCALE                # every monitor scaled, the X screen its logical size
@@ -20,83 +21,24 @@
 # docs/testing-gnome-session.md tells what was measured in the session and what to mind.
 # Everything is ended by PID with the rest of lib.sh's processes.
 
+SESSION_DESKTOP=GNOME
+SESSION_DESKTOP_NAME=gnome
+# shellcheck source=desktop_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/desktop_session.sh"
+
 GNOME_SHELL=${GNOME_SHELL:-gnome-shell}
-GNOME_PYTHON=/usr/bin/python3 # the system's, which has python3-gi
 GNOME_LIBEXEC=/usr/libexec
 GNOME_PORTAL_BACKENDS=/usr/share/xdg-desktop-portal/portals
-for tool in "$GNOME_SHELL" Xwayland gsettings dbus-daemon dbus-send dbus-monitor dbus-update-activation-environment \
-    xdpyinfo "$GNOME_PYTHON" "$GNOME_LIBEXEC/dconf-service" "$GNOME_LIBEXEC/xdg-desktop-portal" \
-    "$GNOME_LIBEXEC/xdg-desktop-portal-gnome" "$GNOME_LIBEXEC/xdg-permission-store"; do
+for tool in "$GNOME_SHELL" Xwayland gsettings dbus-update-activation-environment "$GNOME_LIBEXEC/dconf-service" \
+    "$GNOME_LIBEXEC/xdg-desktop-portal" "$GNOME_LIBEXEC/xdg-desktop-portal-gnome" "$GNOME_LIBEXEC/xdg-permission-store"; do
     command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
 done
-"$GNOME_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GdkPixbuf", "2.0")' 2>/dev/null ||
+"$SESSION_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GdkPixbuf", "2.0")' 2>/dev/null ||
     fatal "python3-gi with GTK 3 is missing (scripts/ensure-packages test installs it)"
 
-GNOME_DIR="$E2E_TMP/gnome"
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
-GNOME_BUS_LOG="$E2E_TMP/gnome-bus.log" # dbus-monitor's view of the session bus, with times
 GNOME_SHELL_PID=
 REMOTE_PID=
-PATTERN_PID=
-PATTERN_WIN=
-
-# in_gnome_session <command...>: runs a command with the session's home, runtime and
-# configuration directories and its buses. In the background it is the command itself (exec), so
-# its PID is the command's.
-in_gnome_session() {
-    local exec_env=()
-    [ "$BASH_SUBSHELL" -eq 0 ] || exec_env=(exec)
-    "${exec_env[@]}" env HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-        XDG_CONFIG_HOME="$E2E_TMP/home/.config" XDG_DATA_HOME="$E2E_TMP/home/.local/share" \
-        XDG_CACHE_HOME="$E2E_TMP/home/.cache" XDG_STATE_HOME="$E2E_TMP/home/.local/state" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$GNOME_DIR/session-bus" \
-        DBUS_SYSTEM_BUS_ADDRESS="unix:path=$GNOME_DIR/system-bus" \
-        XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_DESKTOP=gnome XDG_SESSION_TYPE=wayland "$@"
-}
-
-# session_name_owned <name>: whether the name has an owner on the session's bus.
-session_name_owned() {
-    in_gnome_session dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
-# A bus of the session's own: everything allowed, no service activated (each service the session
-# needs is started here, so that it is ended here too).
-gnome_bus_config() { # <system|session> <socket>
-    cat <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>$1</type>
-  <listen>unix:path=$2</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-    <allow user="*"/>
-  </policy>
-</busconfig>
-CONF
-}
-
-start_gnome_bus() { # <system|session>
-    local socket="$GNOME_DIR/$1-bus"
-    gnome_bus_config "$1" "$socket" >"$GNOME_DIR/$1-bus.conf"
-    in_gnome_session dbus-daemon --config-file="$GNOME_DIR/$1-bus.conf" --nofork --nopidfile \
-        >"$E2E_TMP/gnome-$1-bus.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 10 test -S "$socket" || fatal "the session's $1 bus did not start: $(cat "$E2E_TMP/gnome-$1-bus.log")"
-}
-
-# start_session_service <bus name> <command...>: a service on the session bus, awaited by its name.
-start_session_service() {
-    local name=$1
-    shift
-    in_gnome_session "$@" >"$E2E_TMP/${1##*/}.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 20 session_name_owned "$name" || fatal "${1##*/} did not take $name: $(cat "$E2E_TMP/${1##*/}.log")"
-}
 
 # The X display that mutter names in its log ("Using public X11 display :N, ...").
 xwayland_display() {
@@ -115,7 +57,7 @@ xwayland_answers() {
 # mode); fails when the code threw.
 shell_eval() {
     local reply
-    reply=$(in_gnome_session dbus-send --session --print-reply=literal --dest=org.gnome.Shell /org/gnome/Shell \
+    reply=$(in_session dbus-send --session --print-reply=literal --dest=org.gnome.Shell /org/gnome/Shell \
         org.gnome.Shell.Eval "string:$1" 2>/dev/null) || return 1
     # "   boolean true\n   <result>"
     grep -q 'boolean true' <<<"$reply" || return 1
@@ -156,23 +98,17 @@ start_gnome_session() {
         [[ $size =~ ^[0-9]+x[0-9]+$ ]] || fatal "start_gnome_session: not a size: $size"
         monitors+=(--virtual-monitor "$size")
     done
-    mkdir -p "$GNOME_DIR" "$E2E_TMP/runtime" "$E2E_TMP/home/.config" "$E2E_TMP/home/.local/share" \
-        "$E2E_TMP/home/.cache" "$E2E_TMP/home/.local/state"
-    chmod 700 "$E2E_TMP/runtime"
-    start_gnome_bus system
-    start_gnome_bus session
+    start_session_bus system
+    start_session_bus session
     # The settings (GSettings through dconf) in the session's own configuration directory.
     start_session_service ca.desrt.dconf "$GNOME_LIBEXEC/dconf-service"
-    # The whole session bus, with times: what the program, the portal and the shell said.
-    in_gnome_session dbus-monitor --session >"$GNOME_BUS_LOG" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 10 grep -q NameAcquired "$GNOME_BUS_LOG" || fatal "dbus-monitor did not start on the session's bus"
+    start_session_monitor
 
     local wayland
     wayland=tavrin-wayland-$$
     (
         unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-        in_gnome_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
+        in_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
             --wayland-display "$wayland" --unsafe-mode
     ) >"$GNOME_LOG" 2>&1 &
     GNOME_SHELL_PID=$!
@@ -194,10 +130,10 @@ start_gnome_session() {
     # shellcheck disable=SC2034 # read by lib.sh and the test scripts
     read -r SCREEN_WIDTH SCREEN_HEIGHT < <(xdpyinfo 2>/dev/null |
         sed -nE 's/^ *dimensions: *([0-9]+)x([0-9]+) pixels.*/\1 \2/p' | head -n 1)
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$GNOME_DIR/session-bus"
-    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$GNOME_DIR/system-bus"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SESSION_DIR/session-bus"
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SESSION_DIR/system-bus"
     # What a session's start gives the services that the bus would start.
-    in_gnome_session dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY \
+    in_session dbus-update-activation-environment DISPLAY XAUTHORITY WAYLAND_DISPLAY \
         XDG_CURRENT_DESKTOP XDG_SESSION_TYPE XDG_RUNTIME_DIR ||
         fatal "dbus-update-activation-environment failed"
     if ! wait_until 30 shell_idle; then
@@ -220,12 +156,12 @@ scale_monitors() {
     local display before
     display=$(dirname "${BASH_SOURCE[0]}")/gnome_display.py
     before=$(x_screen_size)
-    in_gnome_session gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" ||
+    in_session gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']" ||
         fatal "gsettings did not set mutter's experimental features"
     # shellcheck disable=SC2317 # called through wait_until
-    logical_layout() { [ "$(in_gnome_session "$GNOME_PYTHON" "$display" layout-mode)" == 1 ]; }
+    logical_layout() { [ "$(in_session "$SESSION_PYTHON" "$display" layout-mode)" == 1 ]; }
     wait_until 10 logical_layout || fatal "mutter did not take the layout of logical monitors"
-    in_gnome_session "$GNOME_PYTHON" "$display" scale "$1" || fatal "mutter did not scale the monitors by $1"
+    in_session "$SESSION_PYTHON" "$display" scale "$1" || fatal "mutter did not scale the monitors by $1"
     # shellcheck disable=SC2317 # called through wait_until
     screen_resized() { [ "$(x_screen_size)" != "$before" ]; }
     wait_until 10 screen_resized || fatal "the X screen kept its size $before at scale $1"
@@ -237,7 +173,7 @@ scale_monitors() {
 # xdg-desktop-portal-gnome and of the shell (Access, its permission dialogs), and the permission
 # store, which keeps its answers in the session's home.
 start_gnome_portal() {
-    local portals="$GNOME_DIR/portals"
+    local portals="$SESSION_DIR/portals"
     mkdir -p "$portals"
     cp "$GNOME_PORTAL_BACKENDS/gnome.portal" "$GNOME_PORTAL_BACKENDS/gnome-shell.portal" "$portals/" ||
         fatal "GNOME's portal backends are missing in $GNOME_PORTAL_BACKENDS"
@@ -252,7 +188,7 @@ start_gnome_portal() {
 # permission store: a non-interactive Screenshot then shows no dialog, and is taken or refused
 # (response 2) at once.
 screenshot_permission() {
-    in_gnome_session dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+    in_session dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
         /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
         string:screenshot boolean:true string:screenshot string: "array:string:$1" >/dev/null ||
         fatal "the permission store did not take the screenshot permission"
@@ -264,7 +200,7 @@ deny_screenshots() { screenshot_permission no; }
 # The user's hand: gnome_remote.py, one remote-desktop session for the whole run
 
 start_gnome_remote() {
-    coproc GNOME_REMOTE { in_gnome_session "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/gnome_remote.py" 2>"$E2E_TMP/gnome-remote.err"; }
+    coproc GNOME_REMOTE { in_session "$SESSION_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/gnome_remote.py" 2>"$E2E_TMP/gnome-remote.err"; }
     REMOTE_PID=$GNOME_REMOTE_PID
     E2E_PIDS+=("$REMOTE_PID")
     local line=
@@ -305,31 +241,4 @@ compositor_key() {
 # screen_colour <x> <y>: prints the colour the shell shows at the pixel, "#RRGGBB".
 screen_colour() {
     remote colour "$1" "$2" && echo "$REMOTE_ANSWER"
-}
-
-screen_colour_is() { [ "$(screen_colour "$1" "$2")" == "$3" ]; }
-
-# ---------------------------------------------------------------------------------------------
-# Known colours on the screen
-
-# show_pattern <x> <y> <width> <height> <stripe> <#RRGGBB>...: an override-redirect X window of
-# vertical stripes, each <stripe> pixels wide, in the colours given, in turn; returns once the
-# shell shows its first and last column. Sets PATTERN_WIN and PATTERN_PID (of the one shown last:
-# several may be shown, the later above the earlier).
-show_pattern() {
-    local out err
-    out=$(mktemp "$E2E_TMP/pattern.XXXXXX")
-    err=$out.err
-    GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
-    PATTERN_PID=$!
-    E2E_PIDS+=("$PATTERN_PID")
-    wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$err")"
-    # shellcheck disable=SC2034 # for the test scripts
-    PATTERN_WIN=$(sed -nE 's/^drawn (0x[0-9a-f]+)/\1/p' "$out")
-    local x=$1 y=$2 width=$3 stripe=$5 colours=("${@:6}")
-    local last=$((x + width - 1)) last_colour=${colours[$(((width - 1) / stripe % ($# - 5)))]}
-    if ! wait_until 10 screen_colour_is "$x" "$y" "${colours[0]}" ||
-        ! wait_until 10 screen_colour_is "$last" "$y" "$last_colour"; then
-        fatal "the shell does not show the pattern: $(screen_colour "$x" "$y") at $x,$y, $(screen_colour "$last" "$y") at $last,$y"
-    fi
 }

@@ -31,14 +31,13 @@ done
 
 # The time of the first line of the session bus's log from line $1 on that matches $2, in ms.
 bus_time() {
-    tail -n "+$1" "$GNOME_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
+    tail -n "+$1" "$SESSION_BUS_LOG" | grep -m 1 -E "$2" | sed -nE 's/.* time=([0-9]+)\.([0-9]{3}).*/\1\2/p'
 }
-bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
 # The line of the program's first PickColor call from line $1 on (the refused still picture's
 # request and its Response come before it).
 pick_colour_line() {
     local line
-    line=$(tail -n "+$1" "$GNOME_BUS_LOG" | grep -n -m 1 'interface=org.freedesktop.portal.Screenshot; member=PickColor' |
+    line=$(tail -n "+$1" "$SESSION_BUS_LOG" | grep -n -m 1 'interface=org.freedesktop.portal.Screenshot; member=PickColor' |
         cut -d: -f1)
     [ -n "$line" ] && echo $(($1 + line - 1))
 }
@@ -63,12 +62,6 @@ pick_at() {
 
 # Pictures of the screens anywhere in the session's home.
 find_pictures() { [ -n "$(find "$E2E_TMP/home" -name '*.png' -print -quit)" ]; }
-
-# The window's code, as Alt+C copies it; the window must be active.
-window_code() {
-    copy_barrier || { echo "(nothing copied)"; return; }
-    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
-}
 
 TAVRIN_ARGS=()
 start_main XDG_SESSION_TYPE=wayland

@@ -24,13 +24,13 @@ grant_screenshots
 show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
 
 REFERENCE="$E2E_TMP/reference.png"
-in_gnome_session dbus-send --session --print-reply --dest=org.gnome.Shell.Screenshot /org/gnome/Shell/Screenshot \
+in_session dbus-send --session --print-reply --dest=org.gnome.Shell.Screenshot /org/gnome/Shell/Screenshot \
     org.gnome.Shell.Screenshot.Screenshot boolean:false boolean:false "string:$REFERENCE" >/dev/null ||
     fatal "the shell took no picture of the screens"
 # picture_colours <x,y>...: the colours of the shell's picture at those pixels, "#RRGGBB" a line;
 # the first line is its size.
 picture_colours() {
-    "$GNOME_PYTHON" - "$REFERENCE" "$@" <<'PY'
+    "$SESSION_PYTHON" - "$REFERENCE" "$@" <<'PY'
 import sys
 import gi
 gi.require_version("GdkPixbuf", "2.0")

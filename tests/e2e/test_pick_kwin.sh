@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tavrin developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The program's own pick in a real KWin Wayland session: kwin_wayland on its virtual backend with
+# Xwayland, Debian's desktop portal with KDE's backend. Ctrl+P takes the portal's still picture of
+# the screen (KDE's backend has KWin take it, with no question to the user) and shows it over the
+# whole screen, with the program's loupe over it: both are the program's own X windows, and KWin
+# shows the picture where the screen was. KWin's fake input (the compositor's pointer and
+# keyboard) picks: a click takes the pixel under the pointer, the arrows move the pick's crosshair
+# one pixel, Return takes it, Esc changes nothing; `tavrin --pick --print` prints the code. The
+# picture's file is gone once read.
+#
+# KDE's backend has KWin draw the pointer's cursor into the picture, where the pointer was: each
+# pick here starts with the pointer over the program's main window, as after a click on its menu,
+# and the cursor in the picture is checked on its own.
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh" "${1:-}"
+# shellcheck source=kwin_session.sh
+source "$(dirname "$0")/kwin_session.sh"
+
+# Stripes 8 pixels wide in three colours from x = 0 on: x = 8k + 7 and 8k + 8 meet at a boundary.
+COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
+STRIPE=8
+colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
+
+start_kwin_session 1280x1024
+start_kde_portal
+show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
+for x in 0 7 8 319; do
+    assert_eq "KWin shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 500)"
+done
+
+TAVRIN_ARGS=()
+start_main XDG_SESSION_TYPE=wayland
+before=$(window_code)
+
+# The pointer at rest over the main window, away from the pattern.
+rest_pointer() {
+    local x y width height
+    read -r x y width height < <(client_geometry "$MAIN_WIN")
+    pointer_to $((x + width / 2)) $((y + height / 2))
+}
+# kwin_pick <pick's arguments>: the pick, from the pointer at rest.
+kwin_pick() {
+    rest_pointer || return 1
+    pick "$@"
+}
+
+# A click at the stripes' boundaries takes the pixel under the pointer, not its neighbour.
+for x in 7 8; do
+    kwin_pick "a click at $x,500" at 20 400 at "$x" 500 click || continue
+    assert_eq "a click at $x,500: the window's code" "$(colour_at "$x")" "$(window_code)"
+done
+# During a pick KWin shows the still picture where the pattern was.
+rest_pointer
+if pick_under_way; then
+    for x in 0 7 8 200; do
+        assert_eq "the still picture shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 600)"
+    done
+    compositor_key 0xff1b
+    wait_until 10 pick_over || fail "Esc: the pick's windows stayed"
+else
+    fail "the pick did not show for the still picture's pixels"
+fi
+
+# The arrows move the crosshair by one pixel from the pointer: Right from 7 takes 8, Left from 8
+# takes 7; Return takes it.
+kwin_pick "Right from 7,500, Return" at 7 500 key 0xff53 key 0xff0d &&
+    assert_eq "Right from 7,500: the window's code" "$(colour_at 8)" "$(window_code)"
+kwin_pick "Left from 8,500, Return" at 8 500 key 0xff51 key 0xff0d &&
+    assert_eq "Left from 8,500: the window's code" "$(colour_at 7)" "$(window_code)"
+after_picks=$(window_code)
+
+# Esc, and a right click, change nothing.
+kwin_pick "Esc" at 200 500 key 0xff1b && assert_eq "Esc: the window's code stays" "$after_picks" "$(window_code)"
+kwin_pick "a right click" at 200 500 click 0x111
+assert_eq "a right click: the window's code stays" "$after_picks" "$(window_code)"
+assert_eq "the main window said nothing" "" "$(cat "$TAVRIN_ERR")"
+assert_false "the code had changed from the start's ($before)" test "$before" == "$after_picks"
+# What KDE's backend does with a non-interactive Screenshot of a program outside a sandbox: KWin
+# takes the picture (org.kde.kwin.Screenshot, which KWin grants the backend by its desktop file),
+# with no permission asked, and the backend answers its file in the pictures folder.
+assert_eq "no permission asked" "" "$(grep -m 1 -E 'member=(AccessDialog|SetPermission)|string "screenshot"' "$SESSION_BUS_LOG")"
+assert_true "KWin took the picture for the portal" grep -q 'interface=org.kde.kwin.Screenshot; member=screenshotFullscreen' "$SESSION_BUS_LOG"
+assert_true "the answers named files in the pictures folder" grep -q "string \"file://$E2E_TMP/home/Pictures/Screenshot_" "$SESSION_BUS_LOG"
+# ... and the picture holds the pointer's cursor where the pointer is: over the pattern, KWin's
+# picture there is not the pattern's.
+if pointer_to 101 300; then
+    assert_false "KDE's picture holds the cursor at the pointer" test "$(screen_colour 101 300)" == "$(colour_at 101)"
+fi
+wm_close "$MAIN_WIN"
+wait_exit "$TAVRIN_PID" 10 || fail "the program did not end on close"
+stop_tavrin
+
+# --- tavrin --pick --print ----------------------------------------------------------------------
+from=$(bus_lines)
+# shellcheck disable=SC2034 # read by start_tavrin
+TAVRIN_ARGS=(--pick --print)
+EXIT_CODE=
+start_tavrin XDG_SESSION_TYPE=wayland
+if wait_until 15 pick_shown; then
+    pointer_to 30 400 && pointer_to 23 700 && click 0x110
+    wait_exit "$TAVRIN_PID" 10 || fail "--pick --print: the program did not end"
+else
+    fail "--pick --print: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
+fi
+stop_tavrin
+assert_eq "--pick --print: status" 0 "$EXIT_CODE"
+assert_eq "--pick --print: the code printed" "$(colour_at 23)" "$(cat "$TAVRIN_OUT")"
+assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
+assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$SESSION_BUS_LOG" | grep -m 1 'member=PickColor')"
+check_files_gone "--pick --print" "$from"
+
+finish
