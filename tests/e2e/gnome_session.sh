@@ -31,6 +31,9 @@ done
 "$GNOME_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GdkPixbuf", "2.0")' 2>/dev/null ||
     fatal "python3-gi with GTK 3 is missing (scripts/ensure-packages test installs it)"
 
+# Where they are is in the report of a test that hangs.
+watchdog_stacks_of "${GNOME_SHELL##*/}" Xwayland xdg-desktop-portal xdg-desktop-portal-gnome
+
 GNOME_DIR="$E2E_TMP/gnome"
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
 GNOME_BUS_LOG="$E2E_TMP/gnome-bus.log" # dbus-monitor's view of the session bus, with times
