@@ -49,6 +49,9 @@ unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESK
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON GTK_THEME GTK_MODULES GTK3_MODULES GTK_IM_MODULE QT_IM_MODULE \
     XMODIFIERS XCURSOR_THEME XCURSOR_SIZE AT_SPI_BUS_ADDRESS NO_AT_BRIDGE SESSION_MANAGER LOCPATH \
     XAUTHORITY XDG_SESSION_TYPE WAYLAND_DISPLAY
+# No session bus but those the test starts: a program given none would reach the user's desktop
+# session, or with DISPLAY set have libdbus start one through X11 that outlives the test.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
 E2E_PIDS=()       # every background process started here, ended in cleanup
 E2E_PASSED=0
 E2E_FAILED=0
@@ -112,8 +115,24 @@ assert_false() { # <description> <command...>
     if "$@"; then fail "$what"; else pass "$what"; fi
 }
 
+# A session bus that a program given none started through X11 (dbus-launch --autolaunch, which
+# keeps its address under the home's .dbus/session-bus) fails the test, and is ended.
+check_no_autolaunched_bus() {
+    local file pid
+    for file in "$E2E_TMP"/home/.dbus/session-bus/*; do
+        [ -f "$file" ] || continue
+        pid=$(sed -nE 's/^DBUS_SESSION_BUS_PID=([0-9]+).*/\1/p' "$file")
+        fail "a program of the test was given no session bus and started one through X11 (dbus-launch --autolaunch, bus PID ${pid:-unknown})"
+        if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" == dbus-daemon ]; then
+            kill -TERM "$pid" 2>/dev/null
+        fi
+        rm -f "$file"
+    done
+}
+
 # Prints the summary line and exits: 0 only when nothing failed.
 finish() {
+    check_no_autolaunched_bus
     echo "$E2E_PASSED passed, $E2E_FAILED failed"
     [ "$E2E_FAILED" -eq 0 ] && [ "$E2E_PASSED" -gt 0 ]
     exit $?
