@@ -513,9 +513,10 @@ start_main() {
     activate "$MAIN_WIN"
 }
 
-# Makes the window the active one and waits until it has the keyboard focus.
+# Makes the window the active one and waits until it has the keyboard focus. (xdotool's --sync
+# alone would wait for ever for a window that the window manager does not activate.)
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1
     wait_until 5 is_active "$1" || fail "window $1 could not be activated"
 }
 
