@@ -533,8 +533,13 @@ stop_tavrin() {
 # ---------------------------------------------------------------------------------------------
 # Window properties
 
+# True when the argument names a window. Given none (an empty id, or 0: a window that a search did
+# not find, or one gone between two looks) xwininfo asks the user to click one, and waits for ever.
+is_window_id() { [[ $1 =~ ^(0[xX]0*[1-9a-fA-F][0-9a-fA-F]*|[1-9][0-9]*)$ ]]; }
+
 # Prints one field of `xwininfo -id`, e.g. "Width", "Absolute upper-left X", "Map State".
 wininfo() {
+    is_window_id "$1" || return 1
     xwininfo -id "$1" 2>/dev/null | sed -nE "s/^ *$2: *//p" | head -n 1
 }
 
@@ -544,6 +549,7 @@ not_viewable() { ! is_viewable "$1"; }
 # Client geometry in screen coordinates: "x y width height".
 client_geometry() {
     local info
+    is_window_id "$1" || return 1
     info=$(xwininfo -id "$1" 2>/dev/null) || return 1
     awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
              /^ *Width/ {w=$2} /^ *Height/ {h=$2}
@@ -883,7 +889,7 @@ start_watchdog() {
 stop_watchdog() {
     if [ -n "$E2E_WATCHDOG_PID" ] && [ "$BASHPID" == "$$" ]; then
         kill -TERM "$E2E_WATCHDOG_PID" 2>/dev/null
-        wait "$E2E_WATCHDOG_PID" 2>/dev/null
+        wait "$E2E_WATCHDOG_PID" 2>/dev/null || true
         E2E_WATCHDOG_PID=
     fi
 }
