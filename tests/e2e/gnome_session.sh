@@ -116,14 +116,17 @@ xwayland_answers() {
 }
 
 # What Xwayland is doing, for the message of a start in which it did not answer: the display and
-# cookie mutter named, what an X client is told there, and where Xwayland and the shell are.
+# cookie mutter named, what an X client is told there, and where the shell and its children
+# (Xwayland among them) are.
 xwayland_state() {
     local display auth pid
     display=$(xwayland_display)
     auth=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     echo "Xwayland: display '${display}', cookie '${auth}', socket $(ls -l "/tmp/.X11-unix/X${display#:}" 2>&1)"
     echo "xdpyinfo there: $(DISPLAY=$display XAUTHORITY=$auth timeout 10 xdpyinfo 2>&1 >/dev/null | head -n 3; echo "status ${PIPESTATUS[0]}")"
-    for pid in $(pgrep -P "$GNOME_SHELL_PID" -x Xwayland) "$GNOME_SHELL_PID"; do
+    # The shell's children too: a child forked that has not yet run its program holds the shell
+    # in g_spawn_async.
+    for pid in "$GNOME_SHELL_PID" $(pgrep -P "$GNOME_SHELL_PID"); do
         ps -o pid,stat,etime,wchan:28,args -p "$pid" | cut -c 1-200
         program_stacks "$pid" 40
     done
