@@ -36,6 +36,9 @@ done
 "$SESSION_PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GdkPixbuf", "2.0")' 2>/dev/null ||
     fatal "python3-gi with GTK 3 is missing (scripts/ensure-packages test installs it)"
 
+# Where they are is in the report of a test that hangs.
+watchdog_stacks_of "${GNOME_SHELL##*/}" Xwayland xdg-desktop-portal xdg-desktop-portal-gnome
+
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
 GNOME_SHELL_PID=
 REMOTE_PID=
@@ -45,12 +48,31 @@ xwayland_display() {
     sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$GNOME_LOG" | head -n 1
 }
 
+# (An X client connecting while Xwayland does not answer would wait there for ever: each try is
+# given 20 seconds, for an Xwayland still starting on a loaded machine.)
 xwayland_answers() {
     local display auth
     display=$(xwayland_display)
     auth=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     [ -n "$display" ] && [ -n "$auth" ] && [ -S "/tmp/.X11-unix/X${display#:}" ] &&
-        DISPLAY=$display XAUTHORITY=$auth xdpyinfo >/dev/null 2>&1
+        DISPLAY=$display XAUTHORITY=$auth timeout 20 xdpyinfo >/dev/null 2>&1
+}
+
+# What Xwayland is doing, for the message of a start in which it did not answer: the display and
+# cookie mutter named, what an X client is told there, and where the shell and its children
+# (Xwayland among them) are.
+xwayland_state() {
+    local display auth pid
+    display=$(xwayland_display)
+    auth=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+    echo "Xwayland: display '${display}', cookie '${auth}', socket $(ls -l "/tmp/.X11-unix/X${display#:}" 2>&1)"
+    echo "xdpyinfo there: $(DISPLAY=$display XAUTHORITY=$auth timeout 10 xdpyinfo 2>&1 >/dev/null | head -n 3; echo "status ${PIPESTATUS[0]}")"
+    # The shell's children too: a child forked that has not yet run its program holds the shell
+    # in g_spawn_async.
+    for pid in "$GNOME_SHELL_PID" $(pgrep -P "$GNOME_SHELL_PID"); do
+        ps -o pid,stat,etime,wchan:28,args -p "$pid" | cut -c 1-200
+        program_stacks "$pid" 40
+    done
 }
 
 # shell_eval <JavaScript>: prints what org.gnome.Shell.Eval returns (the shell runs in unsafe
@@ -120,8 +142,9 @@ start_gnome_session() {
             fatal "gnome-shell did not take $name on the session's bus"
         fi
     done
-    if ! wait_until 30 xwayland_answers; then
+    if ! wait_until 60 xwayland_answers; then
         tail -n 30 "$GNOME_LOG" >&2
+        xwayland_state >&2
         fatal "gnome-shell's Xwayland did not answer"
     fi
     DISPLAY=$(xwayland_display)

@@ -49,6 +49,9 @@ unset XDG_CONFIG_DIRS XDG_DATA_DIRS XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESK
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON GTK_THEME GTK_MODULES GTK3_MODULES GTK_IM_MODULE QT_IM_MODULE \
     XMODIFIERS XCURSOR_THEME XCURSOR_SIZE AT_SPI_BUS_ADDRESS NO_AT_BRIDGE SESSION_MANAGER LOCPATH \
     XAUTHORITY XDG_SESSION_TYPE WAYLAND_DISPLAY
+# No session bus but those the test starts: a program given none would reach the user's desktop
+# session, or with DISPLAY set have libdbus start one through X11 that outlives the test.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-session-bus"
 E2E_PIDS=()       # every background process started here, ended in cleanup
 E2E_PASSED=0
 E2E_FAILED=0
@@ -75,11 +78,13 @@ sanitized_build() { [[ $(ldd "$TAVRIN" 2>/dev/null) == *libasan.so* ]]; }
 pass() {
     E2E_PASSED=$((E2E_PASSED + 1))
     echo "ok: $*"
+    printf '%s\n' "ok: $*" >"$E2E_TMP/last-check"
 }
 
 fail() {
     E2E_FAILED=$((E2E_FAILED + 1))
     echo "FAIL: $*"
+    printf '%s\n' "FAIL: $*" >"$E2E_TMP/last-check"
 }
 
 # Ends the script at once: for failures after which the rest cannot run meaningfully.
@@ -110,8 +115,24 @@ assert_false() { # <description> <command...>
     if "$@"; then fail "$what"; else pass "$what"; fi
 }
 
+# A session bus that a program given none started through X11 (dbus-launch --autolaunch, which
+# keeps its address under the home's .dbus/session-bus) fails the test, and is ended.
+check_no_autolaunched_bus() {
+    local file pid
+    for file in "$E2E_TMP"/home/.dbus/session-bus/*; do
+        [ -f "$file" ] || continue
+        pid=$(sed -nE 's/^DBUS_SESSION_BUS_PID=([0-9]+).*/\1/p' "$file")
+        fail "a program of the test was given no session bus and started one through X11 (dbus-launch --autolaunch, bus PID ${pid:-unknown})"
+        if [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" == dbus-daemon ]; then
+            kill -TERM "$pid" 2>/dev/null
+        fi
+        rm -f "$file"
+    done
+}
+
 # Prints the summary line and exits: 0 only when nothing failed.
 finish() {
+    check_no_autolaunched_bus
     echo "$E2E_PASSED passed, $E2E_FAILED failed"
     [ "$E2E_FAILED" -eq 0 ] && [ "$E2E_PASSED" -gt 0 ]
     exit $?
@@ -147,11 +168,14 @@ end_processes() {
 
 # Ends everything this script started and removes the temporary directory.
 cleanup() {
+    stop_watchdog
     end_processes 0
     rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# The watchdog's signal: it has said where the script is stuck and ends it with that failure.
+trap 'fail "$(cat "$E2E_TMP/watchdog" 2>/dev/null)"; finish' USR1
 
 # True while the process exists and is not a zombie.
 is_running() {
@@ -164,14 +188,42 @@ is_running() {
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # wait_until <timeout seconds> <command...>: runs the command every 50 ms until it succeeds;
-# returns 1 when the time runs out.
+# returns 1 when the time runs out. What it waits for, and from where, is the step the watchdog
+# names.
 wait_until() {
-    local end=$(($(now_ms) + $1 * 1000))
+    local end=$(($(now_ms) + $1 * 1000)) status=0
+    E2E_STEPS+=("waiting up to $1 s for \"${*:2}\" ($(call_site))")
+    note_step
     shift
     until "$@"; do
-        [ "$(now_ms)" -ge "$end" ] && return 1
+        if [ "$(now_ms)" -ge "$end" ]; then
+            status=1
+            break
+        fi
         sleep 0.05
     done
+    local last=${E2E_STEPS[-1]}
+    unset 'E2E_STEPS[-1]'
+    if [ "$status" -eq 0 ]; then note_step "after $last: it came"; else note_step "after $last: it did not come"; fi
+    return "$status"
+}
+
+# note_step [text]: writes what the script is doing now for the watchdog's report: the waits under
+# way, outermost first, and the text (what was done last).
+E2E_STEPS=()
+note_step() {
+    local IFS=$'\n'
+    printf '%s\n' "${E2E_STEPS[@]}" "$@" >"$E2E_TMP/step"
+}
+
+# The calls that led to the caller's call, outermost first: "test_x.sh:140 pick > test_x.sh:99
+# wait_until" (line 140 calls pick, whose line 99 calls wait_until).
+call_site() {
+    local i where=
+    for ((i = ${#FUNCNAME[@]} - 2; i >= 1; i--)); do
+        where+="${where:+ > }${BASH_SOURCE[i + 1]##*/}:${BASH_LINENO[i]} ${FUNCNAME[i]}"
+    done
+    printf '%s' "$where"
 }
 
 not_running() { ! is_running "$1"; }
@@ -441,12 +493,12 @@ describe_windows() {
     done
 }
 
-# program_stacks [pid]: where each thread of the process (the program's unless given) is, as gdb
-# reads it, for the message of a failure in which the program still runs but does not do what it
-# should; nothing when gdb is not installed.
+# program_stacks [pid [timeout]]: where each thread of the process (the program's unless given) is,
+# as gdb reads it within the timeout (60 s unless given), for the message of a failure in which the
+# program still runs but does not do what it should; nothing when gdb is not installed.
 program_stacks() {
     command -v gdb >/dev/null || return 0
-    timeout 60 gdb -p "${1:-$TAVRIN_PID}" -batch -nx -ex 'set debuginfod enabled off' \
+    timeout "${2:-60}" gdb -p "${1:-$TAVRIN_PID}" -batch -nx -ex 'set debuginfod enabled off' \
         -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)'
 }
 
@@ -461,9 +513,10 @@ start_main() {
     activate "$MAIN_WIN"
 }
 
-# Makes the window the active one and waits until it has the keyboard focus.
+# Makes the window the active one and waits until it has the keyboard focus. (xdotool's --sync
+# alone would wait for ever for a window that the window manager does not activate.)
 activate() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1
     wait_until 5 is_active "$1" || fail "window $1 could not be activated"
 }
 
@@ -480,8 +533,13 @@ stop_tavrin() {
 # ---------------------------------------------------------------------------------------------
 # Window properties
 
+# True when the argument names a window. Given none (an empty id, or 0: a window that a search did
+# not find, or one gone between two looks) xwininfo asks the user to click one, and waits for ever.
+is_window_id() { [[ $1 =~ ^(0[xX]0*[1-9a-fA-F][0-9a-fA-F]*|[1-9][0-9]*)$ ]]; }
+
 # Prints one field of `xwininfo -id`, e.g. "Width", "Absolute upper-left X", "Map State".
 wininfo() {
+    is_window_id "$1" || return 1
     xwininfo -id "$1" 2>/dev/null | sed -nE "s/^ *$2: *//p" | head -n 1
 }
 
@@ -491,6 +549,7 @@ not_viewable() { ! is_viewable "$1"; }
 # Client geometry in screen coordinates: "x y width height".
 client_geometry() {
     local info
+    is_window_id "$1" || return 1
     info=$(xwininfo -id "$1" 2>/dev/null) || return 1
     awk -F: '/Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2}
              /^ *Width/ {w=$2} /^ *Height/ {h=$2}
@@ -728,3 +787,111 @@ key_barrier() {
     key F1
     wait_until 5 not_viewable "$help"
 }
+
+# ---------------------------------------------------------------------------------------------
+# The watchdog
+
+# CTest ends a test that outlives its TIMEOUT with SIGKILL: the script's clean-up does not run, so
+# what it started on a session of its own stays behind, and nothing says where it was. The
+# watchdog, a process of the script's own, ends the test first: E2E_BUDGET seconds after the start
+# (TAVRIN_E2E_TIMEOUT, the test's TIMEOUT as CMake set it, less a margin for the report and the
+# clean-up) it prints the step the script was at (the waits under way and the last check), the
+# process tree of the test and the stacks of the program, of the tests' own programs and of the
+# programs named with watchdog_stacks_of, then fails the test with one line naming the step.
+E2E_TIMEOUT=${TAVRIN_E2E_TIMEOUT:-300}
+[[ $E2E_TIMEOUT =~ ^[1-9][0-9]*$ ]] || E2E_TIMEOUT=300
+if [ "$E2E_TIMEOUT" -ge 120 ]; then E2E_BUDGET=$((E2E_TIMEOUT - 60)); else E2E_BUDGET=$((E2E_TIMEOUT / 2)); fi
+E2E_WATCHDOG_PID=
+E2E_START_MS=$(now_ms)
+
+# watchdog_stacks_of <program's file name>...: the stacks of these processes of the test are in
+# the watchdog's report too (a compositor, a portal: the program's counterparts).
+watchdog_stacks_of() { printf '%s\n' "$@" >>"$E2E_TMP/watchdog-stacks"; }
+
+# descendants <pid>: the process and every process below it, one PID a line, parents first.
+descendants() {
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2; pids[NR] = $1 }
+        END {
+            keep[root] = 1; print root
+            do {
+                added = 0
+                for (i = 1; i in pids; i++) {
+                    p = pids[i]
+                    if (!(p in keep) && (parent[p] in keep)) { keep[p] = 1; print p; added = 1 }
+                }
+            } while (added)
+        }'
+}
+
+# The report, on the test's standard output, which CTest keeps.
+watchdog_report() {
+    local pids pid name stacks=() self=$BASHPID elapsed=$((($(now_ms) - E2E_START_MS) / 1000))
+    echo "watchdog: the test still runs after $elapsed s (CTest ends it at $E2E_TIMEOUT s)"
+    echo "watchdog: the step it is at:"
+    sed 's/^/    /' "$E2E_TMP/step" 2>/dev/null
+    echo "watchdog: the last check: $(cat "$E2E_TMP/last-check" 2>/dev/null || echo none yet)"
+    # Not the watchdog itself, nor what it runs now.
+    pids=$(descendants "$$" | grep -vxF -f <(descendants "$self") | paste -sd, -)
+    echo "watchdog: the test's processes:"
+    ps -o pid,ppid,stat,etime,wchan:28,args --forest -p "$pids" 2>/dev/null | cut -c 1-250 | sed 's/^/    /'
+    for pid in ${pids//,/ }; do
+        name=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+        name=${name##*/}
+        # The program and the tests' own programs first.
+        if [[ $name == tavrin* || $name == tst_* ]]; then
+            stacks=("$pid" "${stacks[@]}")
+        elif grep -qxF -- "$name" "$E2E_TMP/watchdog-stacks" 2>/dev/null; then
+            stacks+=("$pid")
+        fi
+    done
+    # gdb for all of them at once: each takes its time to read the symbols.
+    local gdbs=()
+    for pid in "${stacks[@]}"; do
+        program_stacks "$pid" 40 >"$E2E_TMP/watchdog-stack.$pid" 2>&1 &
+        gdbs+=("$!")
+    done
+    for pid in "${gdbs[@]}"; do wait "$pid"; done
+    for pid in "${stacks[@]}"; do
+        echo "watchdog: the stacks of $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c 1-160)):"
+        sed 's/^/    /' "$E2E_TMP/watchdog-stack.$pid"
+    done
+}
+
+# The watchdog's process. On the budget's end: the report; then the USR1 that has the script fail
+# the test, and the end of the command the script waits for (the youngest of its children, with
+# what it started), until the script has gone.
+start_watchdog() {
+    (
+        trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+        sleep "$E2E_BUDGET" >/dev/null 2>&1 &
+        sleeper=$!
+        wait "$sleeper"
+        is_running "$$" || exit 0
+        watchdog_report
+        step=$(grep -v '^$' "$E2E_TMP/step" 2>/dev/null | tail -n 1)
+        printf 'watchdog: the test was stuck after %s s at: %s\n' "$E2E_BUDGET" "${step:-its start}" \
+            >"$E2E_TMP/watchdog"
+        kill -USR1 "$$" 2>/dev/null
+        for ((round = 0; round < 20; round++)); do
+            sleep 1
+            is_running "$$" || exit 0
+            youngest=$(pgrep -n -P "$$")
+            if [ -z "$youngest" ] || [ "$youngest" == "$BASHPID" ]; then continue; fi
+            # shellcheck disable=SC2046 # PIDs
+            if [ "$round" -lt 10 ]; then kill -TERM $(descendants "$youngest") 2>/dev/null
+            else kill -KILL $(descendants "$youngest") 2>/dev/null; fi
+        done
+    ) &
+    E2E_WATCHDOG_PID=$!
+}
+
+stop_watchdog() {
+    if [ -n "$E2E_WATCHDOG_PID" ] && [ "$BASHPID" == "$$" ]; then
+        kill -TERM "$E2E_WATCHDOG_PID" 2>/dev/null
+        wait "$E2E_WATCHDOG_PID" 2>/dev/null || true
+        E2E_WATCHDOG_PID=
+    fi
+}
+
+start_watchdog

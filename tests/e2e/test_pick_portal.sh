@@ -12,98 +12,13 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-PORTAL=/usr/libexec/xdg-desktop-portal
-TESTS=/usr/libexec/installed-tests/xdg-desktop-portal
-BACKENDS=$TESTS/test-backends
-
-for tool in dbus-daemon dbus-send dbus-monitor "$PORTAL" "$BACKENDS"; do
-    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
-done
-
 start_display
-
-# ---------------------------------------------------------------------------------------------
-# The private session bus, the portal and its backends
-
-BUS_SOCKET="$E2E_TMP/session-bus"
-BUS="unix:path=$BUS_SOCKET"
-PORTAL_DATA="$E2E_TMP/portal-data"
-MONITOR_LOG="$E2E_TMP/monitor.log"
-mkdir -p "$PORTAL_DATA" "$E2E_TMP/portals-without-screenshot"
-
-# The bus activates only the portal's own helpers (permission store, documents) from the tests'
-# service files; nothing of the user's session.
-cat >"$E2E_TMP/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>$BUS</listen>
-  <servicedir>$TESTS/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+# shellcheck source=portal.sh
+source "$(dirname "$0")/portal.sh"
+mkdir -p "$E2E_TMP/portals-without-screenshot"
 # The test backends without their Screenshot interface.
 sed -E 's/org\.freedesktop\.impl\.portal\.Screenshot;//' "$TESTS/portals/test.portal" \
     >"$E2E_TMP/portals-without-screenshot/test.portal"
-
-PORTAL_PID=
-BACKENDS_PID=
-
-# bus_env <command...>: runs the command on the private bus, with the portal's settings and a home
-# and runtime directory of the test's own (where the document portal, which the bus starts, mounts
-# its file system). In the background it is the command itself, so its PID is the command's.
-bus_env() {
-    exec_env=()
-    [ "$BASH_SUBSHELL" -eq 0 ] || exec_env=(exec)
-    "${exec_env[@]}" env DBUS_SESSION_BUS_ADDRESS="$BUS" XDG_DATA_HOME="$PORTAL_DATA" \
-        XDG_RUNTIME_DIR="$E2E_TMP/runtime" HOME="$E2E_TMP/home" XDG_CURRENT_DESKTOP=test "$@"
-}
-
-# shellcheck disable=SC2317 # called through wait_until
-name_owned() {
-    bus_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-# shellcheck disable=SC2317 # called through wait_until
-name_free() { ! name_owned "$1"; }
-
-start_bus() {
-    bus_env dbus-daemon --config-file="$E2E_TMP/session.conf" --nofork --nopidfile >"$E2E_TMP/dbus.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 10 test -S "$BUS_SOCKET" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-    # Everything on the bus, method calls and signals alike.
-    bus_env dbus-monitor --session >"$MONITOR_LOG" 2>&1 &
-    E2E_PIDS+=("$!")
-    wait_until 10 grep -q NameAcquired "$MONITOR_LOG" || fatal "dbus-monitor did not start"
-    bus_env "$BACKENDS" >"$E2E_TMP/backends.log" 2>&1 &
-    BACKENDS_PID=$!
-    E2E_PIDS+=("$BACKENDS_PID")
-    wait_until 10 name_owned org.freedesktop.impl.portal.Test ||
-        fatal "the portal's test backends did not start: $(cat "$E2E_TMP/backends.log")"
-}
-
-# start_portal <portals directory>: the portal's front end, reading its backends from there.
-start_portal() {
-    bus_env XDG_DESKTOP_PORTAL_DIR="$1" "$PORTAL" --replace >"$E2E_TMP/portal.log" 2>&1 &
-    PORTAL_PID=$!
-    E2E_PIDS+=("$PORTAL_PID")
-    wait_until 20 name_owned org.freedesktop.portal.Desktop ||
-        fatal "xdg-desktop-portal did not start: $(cat "$E2E_TMP/portal.log")"
-}
-
-stop_portal() {
-    if [ -n "$PORTAL_PID" ] && is_running "$PORTAL_PID"; then
-        kill -TERM "$PORTAL_PID" 2>/dev/null
-        wait_exit "$PORTAL_PID" 5 || kill -KILL "$PORTAL_PID" 2>/dev/null
-    fi
-    wait_until 10 name_free org.freedesktop.portal.Desktop || fatal "the portal's name stayed on the bus"
-    PORTAL_PID=
-}
 
 # backend_answers <response> <delay ms> [<red> <green> <blue>]
 backend_answers() {
@@ -182,8 +97,8 @@ check_failed() {
     assert_false "$what: no colour said as the reason" grep -qiE '#[0-9a-f]{6}' <<<"$ERR"
 }
 
-start_bus
-start_portal "$TESTS/portals"
+start_portal_bus
+start_portal
 
 # The pick asks the portal for a still picture of the screens first; the user has refused the
 # program screenshots (the permission store holds "no"), so the portal answers that request with 2

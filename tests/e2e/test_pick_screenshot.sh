@@ -13,72 +13,16 @@
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-PORTAL=/usr/libexec/xdg-desktop-portal
-TESTS=/usr/libexec/installed-tests/xdg-desktop-portal
-BACKENDS=$TESTS/test-backends
 PROBE=${TAVRIN_SCREENSHOT_PROBE:-}
-
-for tool in dbus-daemon dbus-send dbus-monitor "$PORTAL" "$BACKENDS"; do
-    command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/ensure-packages test installs it)"
-done
 [ -x "$PROBE" ] || fatal "TAVRIN_SCREENSHOT_PROBE does not name tavrin_screenshotprobe (ctest sets it)"
 
 start_display
-
-# ---------------------------------------------------------------------------------------------
-# The private session bus, the portal and its backends
-
-BUS_SOCKET="$E2E_TMP/session-bus"
-BUS="unix:path=$BUS_SOCKET"
-PORTAL_DATA="$E2E_TMP/portal-data"
+# shellcheck source=portal.sh
+source "$(dirname "$0")/portal.sh"
 PICTURES="$E2E_TMP/pictures"
-MONITOR_LOG="$E2E_TMP/monitor.log"
-mkdir -p "$PORTAL_DATA" "$PICTURES"
-
-cat >"$E2E_TMP/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>$BUS</listen>
-  <servicedir>$TESTS/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-
-# bus_env <command...>: runs the command on the private bus, with the portal's settings and a home
-# and runtime directory of the test's own. In the background it is the command itself.
-bus_env() {
-    exec_env=()
-    [ "$BASH_SUBSHELL" -eq 0 ] || exec_env=(exec)
-    "${exec_env[@]}" env DBUS_SESSION_BUS_ADDRESS="$BUS" XDG_DATA_HOME="$PORTAL_DATA" \
-        XDG_RUNTIME_DIR="$E2E_TMP/runtime" HOME="$E2E_TMP/home" XDG_CURRENT_DESKTOP=test "$@"
-}
-
-# shellcheck disable=SC2317 # called through wait_until
-name_owned() {
-    bus_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
-}
-
-bus_env dbus-daemon --config-file="$E2E_TMP/session.conf" --nofork --nopidfile >"$E2E_TMP/dbus.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -S "$BUS_SOCKET" || fatal "the private session bus did not start: $(cat "$E2E_TMP/dbus.log")"
-bus_env dbus-monitor --session >"$MONITOR_LOG" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 grep -q NameAcquired "$MONITOR_LOG" || fatal "dbus-monitor did not start"
-bus_env "$BACKENDS" >"$E2E_TMP/backends.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 name_owned org.freedesktop.impl.portal.Test ||
-    fatal "the portal's test backends did not start: $(cat "$E2E_TMP/backends.log")"
-bus_env XDG_DESKTOP_PORTAL_DIR="$TESTS/portals" "$PORTAL" --replace >"$E2E_TMP/portal.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 20 name_owned org.freedesktop.portal.Desktop ||
-    fatal "xdg-desktop-portal did not start: $(cat "$E2E_TMP/portal.log")"
+mkdir -p "$PICTURES"
+start_portal_bus
+start_portal
 
 # access_answers <response>: the answer of the dialog that asks whether the program may take
 # screenshots.
