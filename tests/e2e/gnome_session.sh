@@ -10,9 +10,9 @@
 #   source "$(dirname "$0")/gnome_session.sh"
 #   start_gnome_session [WxH...]        # DISPLAY, XAUTHORITY, WAYLAND_DISPLAY... exported
 #   start_gnome_portal                  # xdg-desktop-portal with GNOME's backends
-#   grant_screenshots                   # the portal's Screenshot allowed without a dialog
-#   deny_screenshots                    # ... or refused without a dialog
-#   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen
+#   grant_screenshots                   # the portal's Screenshot allowed without a dialog (lib.sh)
+#   deny_screenshots                    # ... or refused without a dialog (lib.sh)
+#   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen (lib.sh)
 #   pointer_to X Y; click [BUTTON]; compositor_key KEYSYM  # the user's hand, through mutter
 #   screen_colour X Y                   # the colour the shell shows there
 #   shell_picking, shell_picker_settled X Y  # the state of the shell's own colour picker
@@ -34,10 +34,9 @@ done
 GNOME_DIR="$E2E_TMP/gnome"
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
 GNOME_BUS_LOG="$E2E_TMP/gnome-bus.log" # dbus-monitor's view of the session bus, with times
+BUS_LOG=$GNOME_BUS_LOG
 GNOME_SHELL_PID=
 REMOTE_PID=
-PATTERN_PID=
-PATTERN_WIN=
 
 # in_gnome_session <command...>: runs a command with the session's home, runtime and
 # configuration directories and its buses. In the background it is the command itself (exec), so
@@ -220,19 +219,6 @@ start_gnome_portal() {
         "$GNOME_LIBEXEC/xdg-desktop-portal" --replace
 }
 
-# screenshot_permission <yes|no>: the answer that GNOME's dialog "Allow Applications to Take
-# Screenshots?" would store for unsandboxed programs ("Allow" or "Deny"), given beforehand in the
-# permission store: a non-interactive Screenshot then shows no dialog, and is taken or refused
-# (response 2) at once.
-screenshot_permission() {
-    in_gnome_session dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
-        /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
-        string:screenshot boolean:true string:screenshot string: "array:string:$1" >/dev/null ||
-        fatal "the permission store did not take the screenshot permission"
-}
-grant_screenshots() { screenshot_permission yes; }
-deny_screenshots() { screenshot_permission no; }
-
 # ---------------------------------------------------------------------------------------------
 # The user's hand: gnome_remote.py, one remote-desktop session for the whole run
 
@@ -278,31 +264,4 @@ compositor_key() {
 # screen_colour <x> <y>: prints the colour the shell shows at the pixel, "#RRGGBB".
 screen_colour() {
     remote colour "$1" "$2" && echo "$REMOTE_ANSWER"
-}
-
-screen_colour_is() { [ "$(screen_colour "$1" "$2")" == "$3" ]; }
-
-# ---------------------------------------------------------------------------------------------
-# Known colours on the screen
-
-# show_pattern <x> <y> <width> <height> <stripe> <#RRGGBB>...: an override-redirect X window of
-# vertical stripes, each <stripe> pixels wide, in the colours given, in turn; returns once the
-# shell shows its first and last column. Sets PATTERN_WIN and PATTERN_PID (of the one shown last:
-# several may be shown, the later above the earlier).
-show_pattern() {
-    local out err
-    out=$(mktemp "$E2E_TMP/pattern.XXXXXX")
-    err=$out.err
-    GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$GNOME_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
-    PATTERN_PID=$!
-    E2E_PIDS+=("$PATTERN_PID")
-    wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$err")"
-    # shellcheck disable=SC2034 # for the test scripts
-    PATTERN_WIN=$(sed -nE 's/^drawn (0x[0-9a-f]+)/\1/p' "$out")
-    local x=$1 y=$2 width=$3 stripe=$5 colours=("${@:6}")
-    local last=$((x + width - 1)) last_colour=${colours[$(((width - 1) / stripe % ($# - 5)))]}
-    if ! wait_until 10 screen_colour_is "$x" "$y" "${colours[0]}" ||
-        ! wait_until 10 screen_colour_is "$last" "$y" "$last_colour"; then
-        fatal "the shell does not show the pattern: $(screen_colour "$x" "$y") at $x,$y, $(screen_colour "$last" "$y") at $last,$y"
-    fi
 }

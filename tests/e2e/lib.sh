@@ -728,3 +728,130 @@ key_barrier() {
     key F1
     wait_until 5 not_viewable "$help"
 }
+
+# ---------------------------------------------------------------------------------------------
+# A Wayland session's compositor (gnome_session.sh, sway_session.sh): each defines
+# screen_colour <x> <y>, the colour the compositor shows at the pixel, "#RRGGBB"; BUS_LOG is
+# dbus-monitor's view of its session bus.
+
+PATTERN_PID=
+PATTERN_WIN=
+screen_colour_is() { [ "$(screen_colour "$1" "$2")" == "$3" ]; }
+
+# show_pattern <x> <y> <width> <height> <stripe> <#RRGGBB>...: an override-redirect X window of
+# vertical stripes, each <stripe> pixels wide, in the colours given, in turn; returns once the
+# compositor shows its first and last column. Sets PATTERN_WIN and PATTERN_PID (of the one shown
+# last: several may be shown, the later above the earlier).
+show_pattern() {
+    local out err python=/usr/bin/python3 # the system's, which has python3-gi
+    "$python" -c 'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("GdkPixbuf", "2.0")' 2>/dev/null ||
+        fatal "python3-gi with GTK 3 is missing (scripts/ensure-packages test installs it)"
+    out=$(mktemp "$E2E_TMP/pattern.XXXXXX")
+    err=$out.err
+    GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$python" "$(dirname "${BASH_SOURCE[0]}")/colour_pattern.py" "$@" >"$out" 2>"$err" &
+    PATTERN_PID=$!
+    E2E_PIDS+=("$PATTERN_PID")
+    wait_until 15 grep -q '^drawn ' "$out" || fatal "the pattern window did not appear: $(cat "$err")"
+    # shellcheck disable=SC2034 # for the test scripts
+    PATTERN_WIN=$(sed -nE 's/^drawn (0x[0-9a-f]+)/\1/p' "$out")
+    local x=$1 y=$2 width=$3 stripe=$5 colours=("${@:6}")
+    local last=$((x + width - 1)) last_colour=${colours[$(((width - 1) / stripe % ($# - 5)))]}
+    if ! wait_until 10 screen_colour_is "$x" "$y" "${colours[0]}" ||
+        ! wait_until 10 screen_colour_is "$last" "$y" "$last_colour"; then
+        fatal "the compositor does not show the pattern: $(screen_colour "$x" "$y") at $x,$y, $(screen_colour "$last" "$y") at $last,$y"
+    fi
+}
+
+# The program's viewable override-redirect windows, one a line: "<id> <width>x<height>+<x>+<y>".
+pick_windows() {
+    local id info
+    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
+        info=$(xwininfo -id "$id" 2>/dev/null) || continue
+        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
+            continue
+        fi
+        printf '%s %sx%s+%s+%s\n' "$id" "$(sed -nE 's/^ *Width: *//p' <<<"$info")" \
+            "$(sed -nE 's/^ *Height: *//p' <<<"$info")" "$(sed -nE 's/^ *Absolute upper-left X: *//p' <<<"$info")" \
+            "$(sed -nE 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+    done
+}
+# The still picture over the whole screen, and a loupe beside it.
+pick_shown() {
+    local windows
+    windows=$(pick_windows)
+    grep -q " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows" &&
+        grep -vq " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows"
+}
+pick_over() { [ -z "$(pick_windows)" ]; }
+
+# The window's code, as Alt+C copies it; the window must be active.
+window_code() {
+    copy_barrier || { echo "(nothing copied)"; return; }
+    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
+}
+
+bus_lines() { wc -l <"$BUS_LOG"; }
+# The files that the portal's answers since line $1 named.
+answered_files() {
+    tail -n "+$1" "$BUS_LOG" | sed -nE 's|.*string "file://([^"]+)".*|\1|p' | sort -u
+}
+# check_files_gone <description> <from line>: the portal named a file, and it is gone.
+check_files_gone() {
+    local files file
+    files=$(answered_files "$2")
+    assert_true "$1: the portal named the picture's file" test -n "$files"
+    for file in $files; do
+        assert_false "$1: the picture's file $file is gone" test -e "$file"
+    done
+}
+
+# pick <description> <action...>: Ctrl+P in the main window (MAIN_WIN), then each action ("at X Y":
+# the pointer there; "key KEYSYM", a keysym's number; "click [BUTTON]"), through the compositor;
+# returns once the pick's windows are gone and the picture's file too.
+pick() {
+    local what=$1 from
+    shift
+    from=$(bus_lines)
+    activate "$MAIN_WIN"
+    # Where the session wants the pointer while the picture is taken, if anywhere.
+    if declare -F pointer_aside >/dev/null; then pointer_aside || return 1; fi
+    key ctrl+p
+    if ! wait_until 15 pick_shown; then
+        fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '))"
+        return 1
+    fi
+    pass "$what: the still picture over the whole screen and the loupe, the program's own windows"
+    assert_eq "$what: no PickColor" "" "$(tail -n "+$from" "$BUS_LOG" | grep -m 1 'member=PickColor')"
+    while [ $# -gt 0 ]; do
+        case $1 in
+        at)
+            pointer_to "$2" "$3" || return 1
+            shift 3
+            ;;
+        key)
+            compositor_key "$2" || return 1
+            shift 2
+            ;;
+        click)
+            click "${2:-0x110}" || return 1
+            shift
+            [[ ${1:-} != 0x* ]] || shift
+            ;;
+        esac
+    done
+    wait_until 10 pick_over || fail "$what: the pick's windows stayed"
+    check_files_gone "$what" "$from"
+}
+
+# screenshot_permission <yes|no>: the answer that the portal's access dialog ("Allow Applications to
+# Take Screenshots?" in GNOME) would store for unsandboxed programs ("Allow" or "Deny"), given
+# beforehand in the session's permission store: a non-interactive Screenshot then shows no dialog,
+# and is taken or refused (response 2) at once.
+screenshot_permission() {
+    dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+        /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+        string:screenshot boolean:true string:screenshot string: "array:string:$1" >/dev/null ||
+        fatal "the permission store did not take the screenshot permission"
+}
+grant_screenshots() { screenshot_permission yes; }
+deny_screenshots() { screenshot_permission no; }

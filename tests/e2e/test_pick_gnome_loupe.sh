@@ -27,87 +27,9 @@ for x in 0 7 8 319; do
     assert_eq "the shell shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 500)"
 done
 
-# The program's viewable override-redirect windows, one a line: "<id> <width>x<height>+<x>+<y>".
-pick_windows() {
-    local id info
-    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
-        info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
-            continue
-        fi
-        printf '%s %sx%s+%s+%s\n' "$id" "$(sed -nE 's/^ *Width: *//p' <<<"$info")" \
-            "$(sed -nE 's/^ *Height: *//p' <<<"$info")" "$(sed -nE 's/^ *Absolute upper-left X: *//p' <<<"$info")" \
-            "$(sed -nE 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
-    done
-}
-# The still picture over the whole screen, and a loupe beside it.
-pick_shown() {
-    local windows
-    windows=$(pick_windows)
-    grep -q " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows" &&
-        grep -vq " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" <<<"$windows"
-}
-pick_over() { [ -z "$(pick_windows)" ]; }
-
-# The window's code, as Alt+C copies it; the window must be active.
-window_code() {
-    copy_barrier || { echo "(nothing copied)"; return; }
-    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
-}
-
-bus_lines() { wc -l <"$GNOME_BUS_LOG"; }
-# The files that the portal's answers since line $1 named.
-answered_files() {
-    tail -n "+$1" "$GNOME_BUS_LOG" | sed -nE 's|.*string "file://([^"]+)".*|\1|p' | sort -u
-}
-# check_files_gone <description> <from line>: the portal named a file, and it is gone.
-check_files_gone() {
-    local files file
-    files=$(answered_files "$2")
-    assert_true "$1: the portal named the picture's file" test -n "$files"
-    for file in $files; do
-        assert_false "$1: the picture's file $file is gone" test -e "$file"
-    done
-}
-
 TAVRIN_ARGS=()
 start_main XDG_SESSION_TYPE=wayland
 before=$(window_code)
-
-# pick <description> <action...>: Ctrl+P in the main window, then each action ("at X Y": the pointer
-# there; "key KEYSYM"; "click"); returns once the pick's windows are gone.
-pick() {
-    local what=$1 from
-    shift
-    from=$(bus_lines)
-    activate "$MAIN_WIN"
-    key ctrl+p
-    if ! wait_until 15 pick_shown; then
-        fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '))"
-        return 1
-    fi
-    pass "$what: the still picture over the whole screen and the loupe, the program's own windows"
-    assert_eq "$what: no PickColor" "" "$(tail -n "+$from" "$GNOME_BUS_LOG" | grep -m 1 'member=PickColor')"
-    while [ $# -gt 0 ]; do
-        case $1 in
-        at)
-            pointer_to "$2" "$3" || return 1
-            shift 3
-            ;;
-        key)
-            compositor_key "$2" || return 1
-            shift 2
-            ;;
-        click)
-            click "${2:-0x110}" || return 1
-            shift
-            [[ ${1:-} != 0x* ]] || shift
-            ;;
-        esac
-    done
-    wait_until 10 pick_over || fail "$what: the pick's windows stayed"
-    check_files_gone "$what" "$from"
-}
 
 # A click at the stripes' boundaries takes the pixel under the pointer, not its neighbour.
 for x in 7 8; do
