@@ -58,7 +58,9 @@ start_sway_session() {
     local size=${1:-1280x1024}
     [[ $size =~ ^[0-9]+x[0-9]+$ ]] || fatal "start_sway_session: not a size: $size"
     local uid gid
-    uid=$(id -u "$SWAY_USER") && gid=$(id -g "$SWAY_USER") || fatal "no user $SWAY_USER to run sway as"
+    if ! uid=$(id -u "$SWAY_USER") || ! gid=$(id -g "$SWAY_USER"); then
+        fatal "no user $SWAY_USER to run sway as"
+    fi
     [ "$uid" -ne 0 ] || fatal "sway does not run as root: SWAY_USER=$SWAY_USER"
     # The compositor's user passes through the test's directory to its own, and no further.
     chmod 711 "$E2E_TMP"

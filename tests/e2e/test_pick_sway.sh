@@ -2,13 +2,16 @@
 # SPDX-FileCopyrightText: 2026 The Tavrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program's own pick in a real Sway session: sway headless with Xwayland, Debian's desktop
-# portal with xdg-desktop-portal-wlr (which asks no permission). Ctrl+P takes the portal's still
-# picture of the screen and shows it over the whole screen, with the program's loupe over it: both
-# are the program's own X windows, and sway shows the picture where the screen was. The
-# compositor's pointer (a virtual pointer, put inside a pixel as a mouse puts it, not on its
-# corner) and keyboard (a virtual keyboard) pick: a click takes the pixel under the pointer, the
-# arrows move the pick's crosshair one pixel, Return takes it, Esc changes nothing; `tavrin --pick
-# --print` prints the code. The picture's file is gone once read.
+# portal with xdg-desktop-portal-wlr. With the wlr backend alone the portal has no Screenshot
+# interface (it wants an Access backend too), and a pick says in one line that it cannot. With
+# xdg-desktop-portal-gtk beside it (which asks no permission for a screenshot), Ctrl+P takes the
+# portal's still picture of the screen and shows it over the whole screen, with the program's loupe
+# over it: both are the program's own X windows, and sway shows the picture where the screen was,
+# and the loupe's magnified pixels. The compositor's pointer (a virtual pointer, put inside a pixel
+# as a mouse puts it, not on its corner) and keyboard (a virtual keyboard) pick: a click takes the
+# pixel under the pointer, the arrows move the pick's crosshair one pixel, Return takes it, Esc and
+# a right click change nothing; `tavrin --pick --print` prints the code. The picture's file is gone
+# once read.
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=sway_session.sh
@@ -67,10 +70,32 @@ pick_under_way() {
     key ctrl+p
     wait_until 15 pick_shown
 }
+# The loupe as sway shows it: 15 by 15 pixels of the picture around the hot spot, 8 screen pixels
+# each, inside a border of 1. loupe_cell <dx>: the colour of the middle of the cell dx pixels right
+# of the hot spot's.
+loupe_cell() {
+    local geometry
+    geometry=$(pick_windows | grep -v " ${SCREEN_WIDTH}x${SCREEN_HEIGHT}+0+0$" | head -n 1 | cut -d ' ' -f 2)
+    [[ $geometry =~ ^[0-9]+x[0-9]+\+([0-9]+)\+([0-9]+)$ ]] || { echo "(no loupe)"; return; }
+    screen_colour $((BASH_REMATCH[1] + 1 + (7 + $1) * 8 + 4)) $((BASH_REMATCH[2] + 1 + 7 * 8 + 4))
+}
+loupe_cell_is() { [ "$(loupe_cell "$1")" == "$2" ]; }
+# check_loupe <description> <dx> <#RRGGBB>: the cell shows the colour, within 5 s.
+check_loupe() {
+    if wait_until 5 loupe_cell_is "$2" "$3"; then pass "$1"; else fail "$1: expected $3, the loupe shows $(loupe_cell "$2")"; fi
+}
 if pick_under_way; then
     for x in 0 7 8 200; do
         assert_eq "the still picture shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 600)"
     done
+    # At 7,600 the loupe shows 7 under the hot spot and 8 right of it; after Right, 8 and 7 left of it.
+    if pointer_to 7 600; then
+        check_loupe "the loupe at 7,600 shows the pixel 7 under the hot spot" 0 "$(colour_at 7)"
+        check_loupe "the loupe at 7,600 shows the pixel 8 right of it" 1 "$(colour_at 8)"
+        compositor_key 0xff53
+        check_loupe "the loupe after Right shows the pixel 8 under the hot spot" 0 "$(colour_at 8)"
+        check_loupe "the loupe after Right shows the pixel 7 left of it" -1 "$(colour_at 7)"
+    fi
     compositor_key 0xff1b
     wait_until 10 pick_over || fail "Esc: the pick's windows stayed"
 else
