@@ -103,7 +103,7 @@ void LoupePick::setUp(QWidget *window)
 }
 
 void LoupePick::ShowLoupe(std::shared_ptr<const ScreenPicture> newPicture, QPoint pixel,
-                          xcb_connection_t *connection, QWidget *newTarget)
+                          xcb_connection_t *connection, QWidget *newTarget, bool reveal)
 {
     picture = std::move(newPicture);
     loupe = new Loupe;
@@ -111,11 +111,18 @@ void LoupePick::ShowLoupe(std::shared_ptr<const ScreenPicture> newPicture, QPoin
     loupe->SetSampleSize(SampleSize());
     loupe->setMouseTracking(true);
     ShowAt(pixel);
-    loupe->show();
+    if (reveal)
+        loupe->show();
     target = newTarget ? newTarget : loupe.data();
     target->setMouseTracking(true);
     targetWindow = std::uint32_t(target->winId());
     grab.Take(target, connection);
+}
+
+void LoupePick::RevealLoupe()
+{
+    if (busy && loupe)
+        loupe->show();
 }
 
 void LoupePick::Cancel()

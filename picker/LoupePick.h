@@ -51,10 +51,13 @@ protected:
     // Where the picture's pixel lies in the X screen's device pixels, the loupe's coordinates.
     virtual QPoint ScreenPoint(QPoint pixel) const { return pixel; }
 
-    // The picture is there: the loupe shows over it at `pixel`, the pointer and the keyboard are
-    // grabbed for `target` (the loupe itself when null), which then takes every click and key.
+    // The picture is there: the loupe shows over it at `pixel` (with `reveal` false, hidden until
+    // RevealLoupe), the pointer and the keyboard are grabbed for `target` (the loupe itself when
+    // null), which then takes every click and key.
     void ShowLoupe(std::shared_ptr<const ScreenPicture> picture, QPoint pixel, xcb_connection_t *connection,
-                   QWidget *target = nullptr);
+                   QWidget *target = nullptr, bool reveal = true);
+    // The loupe of the pick under way, which ShowLoupe kept hidden, shows.
+    void RevealLoupe();
     // The loupe at the picture's pixel, beside it on its monitor.
     void ShowAt(QPoint pixel);
     // Ends the pick; a pick taken gives the loupe's colour, or `colour` when there is no loupe

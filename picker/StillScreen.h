@@ -26,10 +26,16 @@ public:
     // be taken; none while that pixel follows the pointer.
     void SetMark(std::optional<QPoint> point);
 
+Q_SIGNALS:
+    // The window's first frame has been drawn and handed to the X server (emitted once, after the
+    // toolkit has flushed it).
+    void FirstFrameDrawn();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage picture;
     std::optional<QPoint> mark;
+    bool drawn = false;
 };

@@ -14,6 +14,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 WaylandColourPick::WaylandColourPick(QObject *parent)
     : LoupePick(parent), screenshot(new PortalScreenshot(this)), fallback(new PortalColourPick(this))
@@ -106,8 +109,20 @@ void WaylandColourPick::show()
         window->activateWindow();
     }
     still = new StillScreen(pixels, desktop);
+    // The loupe shows once the X server has the picture's first frame and has passed it on to the
+    // compositor: one that stacks override-redirect windows in the order their first frames reach
+    // it, whatever their order in X (Sway 1.7), would otherwise keep the loupe under the picture.
+    // XWayland hands its windows' frames to the compositor before it answers the requests that
+    // came after them, so the round trip's answer comes once the picture's frame is on its way.
+    connect(still, &StillScreen::FirstFrameDrawn, this, [this, pick = PickNumber()] {
+        if (pick != PickNumber() || !connection)
+            return;
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        RevealLoupe();
+    });
     still->show();
-    ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still);
+    ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still,
+              false);
 }
 
 void WaylandColourPick::Ended()

@@ -16,7 +16,8 @@
 #   grant_screenshots                 # the portal's Screenshot allowed without a dialog (lib.sh)
 #   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen (lib.sh)
 #   pointer_to X Y; click [BUTTON]; compositor_key KEY  # the user's hand, through the compositor
-#   screen_colour X Y                 # the colour sway shows there
+#   sway_scale N                      # the output's scale
+#   screen_colour X Y                 # the colour sway shows there (logical pixels, X's)
 # Everything is ended by PID with the rest of lib.sh's processes.
 
 SWAY_USER=${SWAY_USER:-nobody}
@@ -36,6 +37,7 @@ SWAY_DIR="$E2E_TMP/sway"           # the compositor's own: its home, runtime dir
 SWAY_LOG="$E2E_TMP/sway.log"
 BUS_LOG="$E2E_TMP/sway-bus.log"    # dbus-monitor's view of the session bus, with times
 SWAY_PID=
+SWAY_MODE=    # the output's size in its own pixels, "WxH"
 
 # The compositor's IPC socket, for swaymsg.
 sway_socket() { find "$SWAY_DIR/runtime" -maxdepth 1 -name 'sway-ipc.*.sock' -type s 2>/dev/null | head -n 1; }
@@ -57,6 +59,7 @@ sway_x_answers() {
 start_sway_session() {
     local size=${1:-1280x1024}
     [[ $size =~ ^[0-9]+x[0-9]+$ ]] || fatal "start_sway_session: not a size: $size"
+    SWAY_MODE=$size
     local uid gid
     if ! uid=$(id -u "$SWAY_USER") || ! gid=$(id -g "$SWAY_USER"); then
         fatal "no user $SWAY_USER to run sway as"
@@ -101,6 +104,19 @@ CONFIG
     [ "${SCREEN_WIDTH}x${SCREEN_HEIGHT}" == "$size" ] ||
         fatal "the X screen is ${SCREEN_WIDTH}x${SCREEN_HEIGHT}, not the output's $size"
     start_sway_input
+}
+
+# x_screen_is <W> <H>: the X screen has that size.
+x_screen_is() { xdpyinfo 2>/dev/null | grep -qE "^ *dimensions: *$1x$2 pixels"; }
+
+# sway_scale <scale>: the output's scale; returns once the X screen has the output's size in
+# logical pixels (Xwayland's windows are drawn larger by the scale, each X pixel scale by scale
+# pixels of the output), which SCREEN_WIDTH and SCREEN_HEIGHT then hold.
+sway_scale() {
+    sway_msg output HEADLESS-1 scale "$1" >/dev/null || fatal "sway did not take the scale $1"
+    local width=$((${SWAY_MODE%x*} / $1)) height=$((${SWAY_MODE#*x} / $1))
+    wait_until 10 x_screen_is "$width" "$height" || fatal "the X screen is not ${width}x$height at the scale $1"
+    SCREEN_WIDTH=$width SCREEN_HEIGHT=$height
 }
 
 # start_bus_service <bus name> <command...>: a service on the session bus, awaited by its name; its

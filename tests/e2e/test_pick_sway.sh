@@ -146,4 +146,38 @@ assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
 assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$BUS_LOG" | grep -m 1 'member=PickColor')"
 check_files_gone "--pick --print" "$from"
 
+# --- At the scale 2 ------------------------------------------------------------------------------
+# Each X pixel is 2 by 2 pixels of the output and of the portal's picture (1280x1024 for an X
+# screen of 640x512). The loupe shows the picture's pixels, and it shows above the picture: at the
+# pointer on X pixel 7, the hot spot is the picture's pixel 14, the cell right of it 15 (X pixel 7
+# too), the next two 16 and 17 (X pixel 8): pairs that the stripes of the screen behind, 8 X pixels
+# each, cannot give. Right moves one pixel of the picture: 15, still X pixel 7's colour.
+sway_scale 2
+if ! wait_until 10 screen_colour_is 7 250 "$(colour_at 7)" || ! wait_until 10 screen_colour_is 8 250 "$(colour_at 8)"; then
+    fail "at the scale 2 sway does not show the pattern: $(screen_colour 7 250) at 7,250, $(screen_colour 8 250) at 8,250"
+fi
+from=$(bus_lines)
+TAVRIN_ARGS=(--pick --print)
+EXIT_CODE=
+pointer_aside
+start_tavrin
+if wait_until 15 pick_shown; then
+    if pointer_to 7 250; then
+        check_loupe "scale 2: the loupe at 7,250 shows X pixel 7 under the hot spot" 0 "$(colour_at 7)"
+        check_loupe "scale 2: the loupe shows X pixel 7 in the cell right of it" 1 "$(colour_at 7)"
+        check_loupe "scale 2: the loupe shows X pixel 8 in the cell after" 2 "$(colour_at 8)"
+        check_loupe "scale 2: the loupe shows X pixel 8 in the cell after that" 3 "$(colour_at 8)"
+        compositor_key 0xff53
+        compositor_key 0xff0d
+    fi
+    wait_exit "$TAVRIN_PID" 10 || fail "scale 2: the program did not end"
+else
+    fail "scale 2: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
+fi
+stop_tavrin
+assert_eq "scale 2: status" 0 "$EXIT_CODE"
+assert_eq "scale 2: Right from X pixel 7 takes the picture's pixel 15, X pixel 7's" "$(colour_at 7)" "$(cat "$TAVRIN_OUT")"
+assert_eq "scale 2: nothing said" "" "$(cat "$TAVRIN_ERR")"
+check_files_gone "scale 2" "$from"
+
 finish
