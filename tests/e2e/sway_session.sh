@@ -13,9 +13,8 @@
 #   start_sway_session [WxH]          # DISPLAY, WAYLAND_DISPLAY... exported
 #   start_sway_portal [wlr]           # PipeWire, the portal with the wlr and gtk backends
 #   sway_portal_access                # ... the gtk backend added to the wlr one
-#   grant_screenshots                 # the portal's Screenshot allowed without a dialog (lib.sh)
 #   show_pattern X Y W H STRIPE #RRGGBB...  # known colours on the screen (lib.sh)
-#   pointer_to X Y; click [BUTTON]; compositor_key KEY  # the user's hand, through the compositor
+#   pointer_to X Y; click [BUTTON]; compositor_key KEYSYM; pointer_aside  # the user's hand
 #   sway_scale N                      # the output's scale
 #   screen_colour X Y                 # the colour sway shows there (logical pixels, X's)
 # Everything is ended by PID with the rest of lib.sh's processes.
