@@ -36,6 +36,11 @@ void StillScreen::SetMark(std::optional<QPoint> point)
 
 void StillScreen::paintEvent(QPaintEvent *)
 {
+    if (!drawn) {
+        drawn = true;
+        // Queued: the toolkit hands the frame to the X server once the paint has ended.
+        QMetaObject::invokeMethod(this, &StillScreen::FirstFrameDrawn, Qt::QueuedConnection);
+    }
     QPainter painter(this);
     // From the compositor's pixels to the X screen's, each axis by its own ratio.
     painter.drawImage(rect(), picture);

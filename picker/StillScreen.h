@@ -31,6 +31,10 @@ Q_SIGNALS:
     // grab of the pointer as well.
     void PointerMoved(QPoint point);
 
+    // The window's first frame has been drawn and handed to the X server (emitted once, after the
+    // toolkit has flushed it).
+    void FirstFrameDrawn();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -38,4 +42,5 @@ protected:
 private:
     QImage picture;
     std::optional<QPoint> mark;
+    bool drawn = false;
 };

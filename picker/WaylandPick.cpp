@@ -14,6 +14,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -119,10 +122,10 @@ void WaylandColourPick::fallBack()
         Finish(Outcome::Failed, PickFailure::PortalFailed);
 }
 
-// The picture over the whole virtual desktop; the loupe over it once the pointer is known, with the
-// pointer and the keyboard grabbed for the picture's window. The program's window is active first:
-// the picture's window is never focused, and the keyboard's grab needs one of the program's windows
-// to hold the focus.
+// The picture over the whole virtual desktop; the loupe over it once the pointer is known and the
+// picture's first frame is out, with the pointer and the keyboard grabbed for the picture's window.
+// The program's window is active first: the picture's window is never focused, and the keyboard's
+// grab needs one of the program's windows to hold the focus.
 void WaylandColourPick::show()
 {
     std::shared_ptr<ScreenPicture> picture = screenshot->TakePicture();
@@ -143,29 +146,53 @@ void WaylandColourPick::show()
     }
     still = new StillScreen(pixels, desktop);
     shownPicture = std::move(picture);
+    // The loupe shows once the X server has the picture's first frame and has passed it on to the
+    // compositor: one that stacks override-redirect windows in the order their first frames reach
+    // it, whatever their order in X (Sway 1.7), would otherwise keep the loupe under the picture.
+    // XWayland hands its windows' frames to the compositor before it answers the requests that
+    // came after them, so the round trip's answer comes once the picture's frame is on its way.
+    connect(still, &StillScreen::FirstFrameDrawn, this, [this, pick = PickNumber()] {
+        if (pick != PickNumber() || !connection)
+            return;
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        frameOut = true;
+        showLoupeWhenReady();
+    });
     if (!xwayland()) {
+        pointer = QCursor::pos();
         still->show();
-        return pointerFound(QCursor::pos());
+        return;
     }
     connect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
     still->show();
     pointerWait.start();
 }
 
-// The pointer over the picture is known: the loupe shows there.
+// The pointer over the picture is known.
 void WaylandColourPick::pointerFound(QPoint point)
 {
     pointerWait.stop();
-    if (!still || !shownPicture)
+    if (!still)
         return;
     disconnect(still, &StillScreen::PointerMoved, this, &WaylandColourPick::pointerFound);
-    ShowLoupe(std::move(shownPicture), PicturePixel(point, layout), connection, still);
+    pointer = point;
+    showLoupeWhenReady();
+}
+
+// The loupe shows at the pointer once both the pointer and the picture's first frame are out.
+void WaylandColourPick::showLoupeWhenReady()
+{
+    if (!still || !shownPicture || !frameOut || !pointer)
+        return;
+    ShowLoupe(std::move(shownPicture), PicturePixel(*pointer, layout), connection, still);
 }
 
 void WaylandColourPick::Ended()
 {
     pointerWait.stop();
     shownPicture.reset();
+    pointer.reset();
+    frameOut = false;
     // Nothing follows from a request given up.
     if (screenshot->Busy())
         screenshot->Cancel();

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class PortalColourPick;
 struct xcb_connection_t;
@@ -49,6 +50,7 @@ private:
     void screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure);
     void show();
     void pointerFound(QPoint point);
+    void showLoupeWhenReady();
     void fallBack();
 
     PortalScreenshot *screenshot;
@@ -65,4 +67,7 @@ private:
     std::shared_ptr<ScreenPicture> shownPicture;
     // How long the loupe waits for the pointer to be heard over the picture.
     QTimer pointerWait;
+    // Where the pointer is over the picture, once known; whether the picture's first frame is out.
+    std::optional<QPoint> pointer;
+    bool frameOut = false;
 };

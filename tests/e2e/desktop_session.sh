@@ -184,6 +184,8 @@ pick() {
     shift
     from=$(bus_lines)
     activate "$MAIN_WIN"
+    # Where the session wants the pointer while the picture is taken, if anywhere.
+    if declare -F pointer_aside >/dev/null; then pointer_aside || return 1; fi
     key ctrl+p
     if ! wait_until 15 pick_shown; then
         fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '))"
