@@ -11,11 +11,10 @@
 #include <HelpForm.h>
 #include <Language.h>
 #include <MainForm.h>
+#include <PictureMemory.h>
 #include <Resources.h>
 
 #include <QWindow>
-
-#include <malloc.h>
 
 #include <cerrno>
 #include <csignal>
@@ -166,16 +165,7 @@ int finish(bool print, const QString &code, int signal)
 
 int main(int argc, char *argv[])
 {
-    // The still picture of a pick (a screen's pixels, several megabytes, and its copies) is the
-    // only large block the program allocates, and it goes with the pick. glibc gives a block of
-    // 128 KiB or more a mapping of its own, which goes back to the system when it is freed; but
-    // once the first such block is freed, it raises that threshold to the block's size. The next
-    // picks' pictures then come from the heap, which gives its free top back only when more than
-    // twice the new threshold lies there, and nothing below a small block allocated after them: 20
-    // picks left 5 times the program's memory behind. Held at glibc's starting value, every
-    // picture goes back to the system when its pick ends. Nothing allocated before a pick is that
-    // large, so the start is as it was.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    HoldPictureMemoryApart();
     ::sigaction(SIGPIPE, nullptr, &callersBrokenPipeAction);
     // The command line is read before anything connects to a display: --help and --version answer
     // without one, in the language the program would start in, and a bad argument opens no window.
