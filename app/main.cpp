@@ -11,6 +11,7 @@
 #include <HelpForm.h>
 #include <Language.h>
 #include <MainForm.h>
+#include <PictureMemory.h>
 #include <Resources.h>
 
 #include <QWindow>
@@ -164,6 +165,7 @@ int finish(bool print, const QString &code, int signal)
 
 int main(int argc, char *argv[])
 {
+    HoldPictureMemoryApart();
     ::sigaction(SIGPIPE, nullptr, &callersBrokenPipeAction);
     // The command line is read before anything connects to a display: --help and --version answer
     // without one, in the language the program would start in, and a bad argument opens no window.

@@ -12,6 +12,7 @@
 // Prints "start-to-loupe-ms: T1 T2 ..." (one time a pick), "repaint-ms: MEDIAN P95 MAX MISSED",
 // "anonymous-kib: BEFORE AFTER-THE-FIRST AFTER-THE-LAST" and "peak-rss-kib: KIB", which bench/loupe/run
 // gathers.
+#include <PictureMemory.h>
 #include <X11Pick.h>
 
 #include <QApplication>
@@ -104,6 +105,8 @@ double at(std::vector<double> values, double share)
 
 int main(int argc, char *argv[])
 {
+    // As the program does.
+    HoldPictureMemoryApart();
     QApplication application(argc, argv);
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) {

@@ -15,6 +15,7 @@
 #include <PortalScreenshot.h>
 #include <WaylandPick.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +86,20 @@ template <typename Key, typename Value> QVariant dictionary(const Key &key, cons
     argument.endMapEntry();
     argument.endMap();
     return QVariant::fromValue(argument);
+}
+
+// The ids of the timers running in this thread. The event dispatcher names no list of them, but
+// tells the time left of each id it runs (-1 for any other); ids are small numbers, handed out
+// from 1 up and handed out again once free.
+QSet<int> runningTimers()
+{
+    QSet<int> ids;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (int id = 1; id < 4096; ++id) {
+        if (dispatcher->remainingTime(id) >= 0)
+            ids.insert(id);
+    }
+    return ids;
 }
 
 // Sets an environment variable (unsets it for a null value) for as long as it lives.
@@ -270,6 +286,8 @@ private Q_SLOTS:
     void screenshots();
     void screenshotWithoutAnswer();
     void screenshotCancelled();
+    void nothingRunsAfterAPick_data();
+    void nothingRunsAfterAPick();
 
 private:
     void stopBus();
@@ -964,6 +982,58 @@ void tst_PortalPick::screenshotCancelled()
     QCOMPARE(next.at(0).value<PortalScreenshot::Outcome>(), PortalScreenshot::Outcome::Taken);
     QVERIFY(portal.token != first);
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void tst_PortalPick::nothingRunsAfterAPick_data()
+{
+    QTest::addColumn<bool>("portalThere");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<uint>("response");
+    QTest::addColumn<ColourPick::Outcome>("outcome");
+    // Taken, the picture has no screen to show on here (offscreen): the pick ends failed there.
+    QTest::newRow("the picture taken") << true << true << 0u << ColourPick::Outcome::Failed;
+    QTest::newRow("cancelled in the portal") << true << true << 1u << ColourPick::Outcome::Cancelled;
+    // The desktop's picker refuses too.
+    QTest::newRow("refused, the desktop's picker asked") << true << true << 2u << ColourPick::Outcome::Failed;
+    QTest::newRow("Esc while the portal's dialog is open")
+        << true << false << 0u << ColourPick::Outcome::Cancelled;
+    QTest::newRow("no portal") << false << true << 0u << ColourPick::Outcome::Failed;
+}
+
+// A pick in a Wayland session that has ended, however it ended, leaves no timer of its own running,
+// the 30 s limit on the portal's answer above all: nothing of the pick wakes the program while it
+// is idle afterwards. (Here, without an X11 screen, no pick gets as far as its loupe.)
+void tst_PortalPick::nothingRunsAfterAPick()
+{
+    QFETCH(bool, portalThere);
+    QFETCH(bool, answer);
+    QFETCH(uint, response);
+    QFETCH(ColourPick::Outcome, outcome);
+    if (portalThere)
+        startPortal();
+    QTemporaryDir pictures;
+    QVERIFY(pictures.isValid());
+    const QString path = pictures.filePath(QStringLiteral("Screenshot.png"));
+    QVERIFY(KnownPicture(8, 6).save(path, "PNG"));
+    portal.answer = answer;
+    portal.response = response;
+    portal.results = {{QStringLiteral("uri"), QUrl::fromLocalFile(path).toString()}};
+
+    WaylandColourPick pick;
+    const QSet<int> before = runningTimers();
+    QSignalSpy finished(&pick, &ColourPick::Finished);
+    QVERIFY(pick.Start(&window));
+    if (!answer) {
+        QTRY_VERIFY(!portal.handle.isEmpty());
+        QTest::qWait(50); // the handle has come back
+        QVERIFY(pick.Busy());
+        pick.Cancel();
+    }
+    QVERIFY(finished.wait(10000) || !finished.isEmpty());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).value<ColourPick::Outcome>(), outcome);
+    QVERIFY(!pick.Busy());
+    QCOMPARE(runningTimers(), before);
 }
 
 QTEST_MAIN(tst_PortalPick)
