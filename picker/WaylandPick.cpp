@@ -50,11 +50,18 @@ WaylandColourPick::~WaylandColourPick()
     Cancel();
 }
 
+// The windows of the still picture and of the loupe are made while the portal takes the picture,
+// which takes it a good while longer: once the picture is there they are only to be shown.
 PickFailure WaylandColourPick::Begin(QWidget *pickWindow)
 {
     window = pickWindow;
     if (!screenshot->Start(window))
         return PickFailure::PortalFailed;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        still = new StillScreen(screen->virtualGeometry());
+        still->winId();
+    }
+    PrepareLoupe();
     return PickFailure::None;
 }
 
@@ -78,6 +85,7 @@ void WaylandColourPick::screenshotFinished(PortalScreenshot::Outcome outcome, Pi
 // its keys meanwhile, as it does with the desktop's picker; Esc there ends the pick.
 void WaylandColourPick::fallBack()
 {
+    dropStill();
     LetInputGo();
     fallingBack = fallback->Start(window);
     if (!fallingBack)
@@ -98,14 +106,17 @@ void WaylandColourPick::show()
     pictureSize = picture->Size();
     const QRect desktop = screen->virtualGeometry();
     screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
-    const QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
+    QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
     if (pixels.isNull())
         return Finish(Outcome::Failed, PickFailure::NoScreen);
     if (window) {
         window->raise();
         window->activateWindow();
     }
-    still = new StillScreen(pixels, desktop);
+    if (!still)
+        still = new StillScreen(desktop);
+    still->setGeometry(desktop);
+    still->SetPicture(std::move(pixels));
     still->show();
     ShowLoupe(std::move(picture), PicturePixel(QCursor::pos(), screenSize, pictureSize), connection, still);
 }
@@ -119,14 +130,19 @@ void WaylandColourPick::Ended()
         fallingBack = false;
         fallback->Cancel();
     }
-    if (still) {
-        still->hide();
-        still->deleteLater();
-        still = nullptr;
-    }
+    dropStill();
     // Tavrin's own windows stay above the others.
     if (window)
         window->raise();
+}
+
+void WaylandColourPick::dropStill()
+{
+    if (!still)
+        return;
+    still->hide();
+    still->deleteLater();
+    still = nullptr;
 }
 
 QPoint WaylandColourPick::ScreenPoint(QPoint pixel) const

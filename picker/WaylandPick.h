@@ -30,7 +30,8 @@ public:
     explicit WaylandColourPick(const QDBusConnection &bus, QObject *parent = nullptr);
     ~WaylandColourPick() override;
 
-    // The still picture's window of the pick under way; none between picks.
+    // The still picture's window of the pick under way, made (not shown) while the portal takes the
+    // picture; none between picks.
     StillScreen *CurrentStillScreen() const { return still; }
 
 protected:
@@ -45,6 +46,7 @@ private:
     void screenshotFinished(PortalScreenshot::Outcome outcome, PickFailure failure);
     void show();
     void fallBack();
+    void dropStill();
 
     PortalScreenshot *screenshot;
     PortalColourPick *fallback;
