@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,6 +302,30 @@ bool unfilterRows(const unsigned char *filtered, unsigned char *picture, int wid
     return true;
 }
 
+// The pixels' buffer: mapped on its own, its pages all at once, and given back to the system as soon as
+// the picture goes (a buffer of the heap's would stay with the program after the pick).
+struct PixelBuffer
+{
+    unsigned char *bytes = nullptr;
+    std::size_t size = 0;
+};
+
+PixelBuffer *mapPixels(std::size_t size)
+{
+    void *bytes =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+    return new PixelBuffer{static_cast<unsigned char *>(bytes), size};
+}
+
+void unmapPixels(void *info)
+{
+    const auto *buffer = static_cast<PixelBuffer *>(info);
+    ::munmap(buffer->bytes, buffer->size);
+    delete buffer;
+}
+
 struct DecompressorFree
 {
     void operator()(libdeflate_decompressor *decompressor) const
@@ -385,12 +410,13 @@ QImage DecodeScreenshotPng(QByteArrayView file, const ScreenshotLimits &limits)
     // each row of the picture written once its filtered row has been read. A picture's row never
     // reaches the filtered rows below it (4 bytes a pixel against 3 or 4 and a filter byte).
     const qsizetype bufferBytes = std::max(raw, lineBytes * height);
-    auto *buffer = static_cast<unsigned char *>(std::malloc(std::size_t(bufferBytes + RowSlack)));
-    if (!buffer)
+    PixelBuffer *pixels = mapPixels(std::size_t(bufferBytes + RowSlack));
+    if (!pixels)
         return QImage();
-    QImage image(buffer, width, height, lineBytes, QImage::Format_RGB32, std::free, buffer);
+    unsigned char *buffer = pixels->bytes;
+    QImage image(buffer, width, height, lineBytes, QImage::Format_RGB32, unmapPixels, pixels);
     if (image.isNull()) {
-        std::free(buffer);
+        unmapPixels(pixels);
         return QImage();
     }
     unsigned char *filtered = buffer + (bufferBytes - raw);
