@@ -109,7 +109,9 @@ void WaylandColourPick::show()
     QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
     if (pixels.isNull())
         return Finish(Outcome::Failed, PickFailure::NoScreen);
-    if (window) {
+    // Already active, as it is when the pick was asked for in it, it is left as it is: the picture
+    // covers it, and asking the X server again costs a round trip to it.
+    if (window && !window->isActiveWindow()) {
         window->raise();
         window->activateWindow();
     }
