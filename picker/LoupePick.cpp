@@ -102,11 +102,20 @@ void LoupePick::setUp(QWidget *window)
         Finish(Outcome::Failed, failure);
 }
 
+void LoupePick::PrepareLoupe()
+{
+    if (prepared)
+        return;
+    prepared = new Loupe;
+    prepared->winId();
+}
+
 void LoupePick::ShowLoupe(std::shared_ptr<const ScreenPicture> newPicture, QPoint pixel,
                           xcb_connection_t *connection, QWidget *newTarget)
 {
     picture = std::move(newPicture);
-    loupe = new Loupe;
+    loupe = prepared ? prepared.data() : new Loupe;
+    prepared = nullptr;
     loupe->SetPicture(picture);
     loupe->SetSampleSize(SampleSize());
     loupe->setMouseTracking(true);
@@ -135,6 +144,10 @@ void LoupePick::Finish(Outcome outcome, PickFailure failure, const QRgb *given)
     rest.stop();
     qApp->removeEventFilter(this);
     grab.Release();
+    if (prepared) {
+        prepared->deleteLater();
+        prepared = nullptr;
+    }
     if (loupe) {
         loupe->SetPicture(nullptr);
         loupe->hide();

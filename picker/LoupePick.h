@@ -51,6 +51,9 @@ protected:
     // Where the picture's pixel lies in the X screen's device pixels, the loupe's coordinates.
     virtual QPoint ScreenPoint(QPoint pixel) const { return pixel; }
 
+    // The loupe's window made ready, not shown, for a picture that takes a while to come: ShowLoupe
+    // then only shows it. It goes with the pick.
+    void PrepareLoupe();
     // The picture is there: the loupe shows over it at `pixel`, the pointer and the keyboard are
     // grabbed for `target` (the loupe itself when null), which then takes every click and key.
     void ShowLoupe(std::shared_ptr<const ScreenPicture> picture, QPoint pixel, xcb_connection_t *connection,
@@ -94,6 +97,8 @@ private:
     // the pick.
     std::uint32_t retiredWindow = 0;
     QPointer<Loupe> loupe;
+    // The loupe made ready for the pick under way, until it is shown.
+    QPointer<Loupe> prepared;
     // The loupe of the pick that ended last, until it is deleted.
     QPointer<Loupe> retiring;
     // The button whose release ends the pick: the whole click is the pick's, none of it reaches

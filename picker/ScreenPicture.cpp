@@ -17,5 +17,8 @@ QImage ImagePicture::Pixels(const QRect &area) const
 {
     if (!image.rect().contains(area))
         return {};
+    // The whole picture as it is held, without a copy, when it is held as RGB32.
+    if (area == image.rect())
+        return image.convertToFormat(QImage::Format_RGB32);
     return image.copy(area).convertToFormat(QImage::Format_RGB32);
 }

@@ -18,8 +18,8 @@ public:
 
     // Its size in device pixels; its pixel (x, y) is the one at (x, y) on the screens.
     virtual QSize Size() const = 0;
-    // The pixels of `area`, which lies within the picture, as an RGB32 image of the area's size;
-    // a null image when they cannot be read.
+    // The pixels of `area`, which lies within the picture, as an RGB32 image of the area's size,
+    // its rows 4 bytes a pixel apart; a null image when they cannot be read.
     virtual QImage Pixels(const QRect &area) const = 0;
     // The colour of one pixel; false when it lies outside the picture or cannot be read.
     bool Colour(QPoint pixel, QRgb &colour) const;

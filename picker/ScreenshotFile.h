@@ -7,6 +7,7 @@
 // the user's pictures folder.
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QImage>
 #include <QSize>
@@ -51,6 +52,13 @@ struct ScreenshotLimits
 
 // Whether a picture of `size` fits within `limits`.
 bool ScreenshotSizeAllowed(QSize size, const ScreenshotLimits &limits);
+
+// The pixels of `file`, the whole of a PNG file, as an RGB32 picture (any alpha dropped), when it is
+// of the kind a desktop portal writes: 8 bits a channel, RGB or RGBA, not interlaced, of a size
+// within `limits`, with whole IHDR and IDAT chunks whose CRCs and zlib check hold, and exactly the
+// picture's bytes of pixels. A null image for any other file, which Qt's reader then judges. Its
+// pixels are those of Qt's reader, converted to RGB32; it takes one buffer of the picture's size.
+QImage DecodeScreenshotPng(QByteArrayView file, const ScreenshotLimits &limits);
 
 struct ScreenshotRead
 {

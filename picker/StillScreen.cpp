@@ -13,10 +13,9 @@ constexpr int Gap = 2;
 
 } // namespace
 
-StillScreen::StillScreen(QImage stillPicture, const QRect &screen)
+StillScreen::StillScreen(const QRect &screen)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus),
-      picture(std::move(stillPicture))
+                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("StillScreen"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -24,6 +23,12 @@ StillScreen::StillScreen(QImage stillPicture, const QRect &screen)
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setGeometry(screen);
+}
+
+void StillScreen::SetPicture(QImage stillPicture)
+{
+    picture = std::move(stillPicture);
+    update();
 }
 
 void StillScreen::SetMark(std::optional<QPoint> point)

@@ -19,8 +19,11 @@ class StillScreen : public QWidget
     Q_OBJECT
 
 public:
-    // `picture`, the compositor's pixels, drawn over `screen`, the X screen's area.
-    StillScreen(QImage picture, const QRect &screen);
+    // Over `screen`, the X screen's area; its picture comes later.
+    explicit StillScreen(const QRect &screen);
+
+    // `picture`, the compositor's pixels, drawn over the whole window.
+    void SetPicture(QImage picture);
 
     // The pick's own crosshair at the X screen's point, where the arrow keys have put the pixel to
     // be taken; none while that pixel follows the pointer.

@@ -88,11 +88,18 @@ WaylandColourPick::~WaylandColourPick()
     Cancel();
 }
 
+// The windows of the still picture and of the loupe are made while the portal takes the picture,
+// which takes it a good while longer: once the picture is there they are only to be shown.
 PickFailure WaylandColourPick::Begin(QWidget *pickWindow)
 {
     window = pickWindow;
     if (!screenshot->Start(window))
         return PickFailure::PortalFailed;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        still = new StillScreen(screen->virtualGeometry());
+        still->winId();
+    }
+    PrepareLoupe();
     return PickFailure::None;
 }
 
@@ -116,6 +123,7 @@ void WaylandColourPick::screenshotFinished(PortalScreenshot::Outcome outcome, Pi
 // its keys meanwhile, as it does with the desktop's picker; Esc there ends the pick.
 void WaylandColourPick::fallBack()
 {
+    dropStill();
     LetInputGo();
     fallingBack = fallback->Start(window);
     if (!fallingBack)
@@ -137,14 +145,19 @@ void WaylandColourPick::show()
     const QRect desktop = screen->virtualGeometry();
     const QSize screenSize = screenshot->ScreenSize().isEmpty() ? desktop.size() : screenshot->ScreenSize();
     layout = LayOutPicture(monitors(), screenSize, pictureSize);
-    const QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
+    QImage pixels = picture->Pixels(QRect(QPoint(), pictureSize));
     if (pixels.isNull())
         return Finish(Outcome::Failed, PickFailure::NoScreen);
-    if (window) {
+    // Already active, as it is when the pick was asked for in it, it is left as it is: the picture
+    // covers it, and asking the X server again costs a round trip to it.
+    if (window && !window->isActiveWindow()) {
         window->raise();
         window->activateWindow();
     }
-    still = new StillScreen(pixels, desktop);
+    if (!still)
+        still = new StillScreen(desktop);
+    still->setGeometry(desktop);
+    still->SetPicture(std::move(pixels));
     shownPicture = std::move(picture);
     // The loupe shows once the X server has the picture's first frame and has passed it on to the
     // compositor: one that stacks override-redirect windows in the order their first frames reach
@@ -200,14 +213,19 @@ void WaylandColourPick::Ended()
         fallingBack = false;
         fallback->Cancel();
     }
-    if (still) {
-        still->hide();
-        still->deleteLater();
-        still = nullptr;
-    }
+    dropStill();
     // Tavrin's own windows stay above the others.
     if (window)
         window->raise();
+}
+
+void WaylandColourPick::dropStill()
+{
+    if (!still)
+        return;
+    still->hide();
+    still->deleteLater();
+    still = nullptr;
 }
 
 QPoint WaylandColourPick::ScreenPoint(QPoint pixel) const

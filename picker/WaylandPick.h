@@ -35,7 +35,8 @@ public:
     explicit WaylandColourPick(const QDBusConnection &bus, QObject *parent = nullptr);
     ~WaylandColourPick() override;
 
-    // The still picture's window of the pick under way; none between picks.
+    // The still picture's window of the pick under way, made (not shown) while the portal takes the
+    // picture; none between picks.
     StillScreen *CurrentStillScreen() const { return still; }
 
 protected:
@@ -52,6 +53,7 @@ private:
     void pointerFound(QPoint point);
     void showLoupeWhenReady();
     void fallBack();
+    void dropStill();
 
     PortalScreenshot *screenshot;
     PortalColourPick *fallback;

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void read_data();
     void read();
     void everyProblemNamed();
+    void decode_data();
+    void decode();
 };
 
 void tst_ScreenshotFile::localPath_data()
@@ -131,6 +135,8 @@ void tst_ScreenshotFile::read_data()
     QTest::newRow("a header within the screen, no pixels")
         << "header 8x6" << 0 << qint64(0) << P::CannotDecode << true;
     QTest::newRow("a PNG cut short") << "png cut" << 0 << qint64(0) << P::CannotDecode << true;
+    QTest::newRow("a PNG whose pixels' CRC is wrong")
+        << "png crc" << 0 << qint64(0) << P::CannotDecode << true;
     QTest::newRow("a BMP") << "bmp" << 0 << qint64(0) << P::NotPng << true;
     QTest::newRow("text") << "text" << 0 << qint64(0) << P::NotPng << true;
     QTest::newRow("empty") << "empty" << 0 << qint64(0) << P::NotPng << true;
@@ -177,6 +183,12 @@ void tst_ScreenshotFile::read()
         QVERIFY(WriteFile(path, PngHeader(size[0].toUInt(), size[1].toUInt())));
     } else if (file == QLatin1String("png cut")) {
         QVERIFY(WriteFile(path, png.left(png.size() - 20)));
+    } else if (file == QLatin1String("png crc")) {
+        QByteArray damaged = FilteredPng(known, false, 4, 1 << 20);
+        const qsizetype idat = damaged.indexOf("IDAT");
+        const quint32 length = qFromBigEndian<quint32>(damaged.constData() + idat - 4);
+        damaged[idat + 4 + length] = char(damaged[idat + 4 + length] ^ 1);
+        QVERIFY(WriteFile(path, damaged));
     } else if (file == QLatin1String("bmp")) {
         QVERIFY(known.save(path, "BMP"));
     } else if (file == QLatin1String("text")) {
@@ -230,6 +242,108 @@ void tst_ScreenshotFile::everyProblemNamed()
         QVERIFY2(!seen.contains(text), qPrintable(text));
         seen << text;
     }
+}
+
+namespace {
+// Pixels of every colour, and alpha, in no order: every case of the filters' predictors comes up.
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(quint32(width * 1000 + height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Runs of one colour now and then, as a desktop has them.
+            image.setPixel(x, y, x > 0 && random.bounded(3) == 0 ? image.pixel(x - 1, y) : random.generate());
+        }
+    return image;
+}
+
+// The file with its IHDR's byte at `offset` (0: the first of the width) changed, its CRC made good.
+QByteArray withHeaderByte(QByteArray png, int offset, char value)
+{
+    png[16 + offset] = value;
+    const QByteArray chunk = png.mid(12, 17);
+    qToBigEndian(screenshotfiles::crc32(chunk), png.data() + 29);
+    return png;
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+} // namespace
+
+// The portal's kind of PNG decoded straight into the still picture's pixels, beside Qt's reader of
+// the same file; every other kind, and every damaged file, left to that reader.
+void tst_ScreenshotFile::decode_data()
+{
+    QTest::addColumn<QByteArray>("png");
+    QTest::addColumn<bool>("decoded");
+    const QImage small = noise(17, 9);
+    for (const bool alpha : {false, true}) {
+        const QString kind = alpha ? QStringLiteral("RGBA") : QStringLiteral("RGB");
+        const char *filters[] = {"None", "Sub", "Up", "Average", "Paeth", "each filter in turn"};
+        for (int filter = 0; filter <= 5; ++filter)
+            QTest::addRow("%s, %s", qPrintable(kind), filters[filter])
+                << FilteredPng(small, alpha, filter, 1 << 20) << true;
+        QTest::addRow("%s, 1x1", qPrintable(kind)) << FilteredPng(noise(1, 1), alpha, 4, 1 << 20) << true;
+        QTest::addRow("%s, 2x3", qPrintable(kind)) << FilteredPng(noise(2, 3), alpha, 5, 1 << 20) << true;
+        QTest::addRow("%s, 16x12, IDAT chunks of 7 bytes", qPrintable(kind))
+            << FilteredPng(noise(16, 12), alpha, 5, 7) << true;
+        QTest::addRow("%s, written by Qt", qPrintable(kind))
+            << encoded(alpha ? small : small.convertToFormat(QImage::Format_RGB32), "PNG") << true;
+    }
+    const QByteArray png = FilteredPng(small, true, 5, 64);
+    QByteArray crc = png;
+    const qsizetype idat = crc.indexOf("IDAT");
+    crc[idat + 4 + 64 + 3] = char(crc[idat + 4 + 64 + 3] ^ 1);
+    QTest::newRow("an IDAT's CRC wrong") << crc << false;
+    QByteArray pixel = png;
+    pixel[idat + 4 + 10] = char(pixel[idat + 4 + 10] ^ 0x40);
+    QTest::newRow("a byte of the pixels changed, its CRC with it") << [&] {
+        const quint32 length = qFromBigEndian<quint32>(pixel.constData() + idat - 4);
+        qToBigEndian(screenshotfiles::crc32(pixel.mid(idat, 4 + length)), pixel.data() + idat + 4 + length);
+        return pixel;
+    }() << false;
+    QTest::newRow("a filter PNG does not have") << FilteredPng(small, true, 6, 1 << 20) << false;
+    QTest::newRow("cut short") << png.left(png.size() - 40) << false;
+    QTest::newRow("no IEND") << png.left(png.size() - 12) << false;
+    QTest::newRow("a row more in the header than in the pixels") << withHeaderByte(png, 7, 10) << false;
+    QTest::newRow("a row less in the header than in the pixels") << withHeaderByte(png, 7, 8) << false;
+    QTest::newRow("interlaced") << withHeaderByte(png, 12, 1) << false;
+    QTest::newRow("16 bits a channel")
+        << encoded(small.convertToFormat(QImage::Format_RGBA64), "PNG") << false;
+    QTest::newRow("a palette") << encoded(small.convertToFormat(QImage::Format_Indexed8), "PNG") << false;
+    QTest::newRow("grey") << encoded(small.convertToFormat(QImage::Format_Grayscale8), "PNG") << false;
+    QTest::newRow("more than four times the screen's pixels")
+        << FilteredPng(noise(17, 12), true, 0, 64) << false;
+    QTest::newRow("a BMP") << encoded(small, "BMP") << false;
+    QTest::newRow("the signature alone") << png.left(8) << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_ScreenshotFile::decode()
+{
+    QFETCH(QByteArray, png);
+    QFETCH(bool, decoded);
+    ScreenshotLimits limits;
+    limits.screen = QSize(8, 6);
+    const QImage image = DecodeScreenshotPng(png, limits);
+    QCOMPARE(!image.isNull(), decoded);
+    if (!decoded)
+        return;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QImageReader reader(&buffer, "png");
+    const QImage qt = reader.read();
+    QVERIFY(!qt.isNull());
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image.bytesPerLine(), qsizetype(image.width()) * 4);
+    QCOMPARE(image, qt.convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_GUILESS_MAIN(tst_ScreenshotFile)

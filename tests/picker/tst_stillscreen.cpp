@@ -32,7 +32,8 @@ void tst_StillScreen::firstFrameDrawnOnce()
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(qRgb(0x1a, 0x2b, 0x3c));
     picture.setPixel(10, 20, qRgb(0xf0, 0x60, 0x0f));
-    StillScreen still(picture, QRect(0, 0, 64, 48));
+    StillScreen still(QRect(0, 0, 64, 48));
+    still.SetPicture(picture);
     QSignalSpy drawn(&still, &StillScreen::FirstFrameDrawn);
     QCoreApplication::processEvents();
     QCOMPARE(drawn.count(), 0);
