@@ -385,9 +385,14 @@ bool LoupePick::nativeEventFilter(const QByteArray &eventType, void *message, qi
         if (focus->event == 0 || (focus->event != targetWindow && focus->event != retiredWindow))
             break;
         // Only the window of the pick under way: the word of the last pick's window, let go when
-        // that pick ended, may come after the next pick holds its grab, and ends nothing.
+        // that pick ended, may come after the next pick holds its grab, and ends nothing. Where
+        // the keys go to the window under the pointer (no window manager, or one that leaves the
+        // focus so), the pick's own grab of the keyboard tells the window under the grabbed
+        // pointer, its own, that the keys no longer go there by the pointer (detail Pointer), just
+        // before it says they go there by the grab: that is no loss either.
         if ((event->response_type & 0x7f) == XCB_FOCUS_OUT && busy && grab.IsHeld() &&
-            focus->event == targetWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+            focus->event == targetWindow && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED &&
+            focus->detail != XCB_NOTIFY_DETAIL_POINTER)
             CancelLater();
         return true;
     }

@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picks of an X11 screen on the X server named by DISPLAY (bench/loupe/run starts one per
 // screen size and depth): for each of a run of picks, the time from the start of the pick (what
-// Ctrl+P calls) to its loupe shown; in the last pick, the time from a pointer motion to the loupe
-// repainted for it; the process's anonymous memory before the first pick, after it and after the
-// last, and
-// its peak resident set.
+// Ctrl+P calls) to its loupe's first paint on the server; in the last pick, once it holds the
+// pointer, the time from a pointer motion to the loupe repainted for it; the process's anonymous
+// memory before the first pick, after it and after the last, and its peak resident set. Each pick
+// is ended as Esc ends it, and the next starts once its end has been told. Every wait watches for
+// what it needs: the loupe's paint, the grab, the end of the pick.
 //
-// Usage: bench_loupe [MOVES [PICKS]]
+// Usage: bench_loupe [MOVES [PICKS [SERVER-PID]]]
 //
 // Prints "start-to-loupe-ms: T1 T2 ..." (one time a pick), "repaint-ms: MEDIAN P95 MAX MISSED",
 // "anonymous-kib: BEFORE AFTER-THE-FIRST AFTER-THE-LAST" and "peak-rss-kib: KIB", which bench/loupe/run
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -50,18 +52,21 @@ long procKiB(const char *file, const std::string &field)
     return -1;
 }
 
-// Notes when the loupe has painted: its paint runs inside the filter, and the time is taken after.
+// Notes when a widget has painted (the one `which` names, when set, watched from the application
+// on, so that a loupe's first paint is seen however soon it comes): its paint runs inside the
+// filter, and the time is taken after.
 class PaintClock : public QObject
 {
 public:
     bool painted = false;
     qint64 paintedAt = 0;
     QElapsedTimer clock;
+    std::function<QObject *()> which;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint || inside)
+        if (event->type() != QEvent::Paint || inside || (which && watched != which()))
             return false;
         inside = true;
         watched->event(event);
@@ -135,6 +140,8 @@ int main(int argc, char *argv[])
     window.removeEventFilter(&windowPaints);
 
     X11ColourPick pick;
+    int finished = 0;
+    QObject::connect(&pick, &ColourPick::Finished, [&finished] { ++finished; });
     QCoreApplication::processEvents();
     const long before = procKiB("/proc/self/smaps_rollup", "Anonymous:");
     long afterFirst = before;
@@ -144,24 +151,34 @@ int main(int argc, char *argv[])
     std::vector<double> latencies;
     int missed = 0;
     PaintClock paints;
+    paints.which = [&pick]() -> QObject * { return pick.CurrentLoupe(); };
+    application.installEventFilter(&paints);
     paints.clock.start();
     for (int round = 1; round <= picks; ++round) {
         paints.painted = false;
         const qint64 startedAt = paints.clock.nsecsElapsed();
-        pick.Start(nullptr);
-        if (!pick.Busy() || !pick.CurrentLoupe()) {
+        // What Ctrl+P calls; the pick sets up on the next turn of the event loop and shows its
+        // loupe once it has the still picture.
+        if (!pick.Start(nullptr)) {
             std::fprintf(stderr, "bench_loupe: pick %d did not start\n", round);
             return 1;
         }
-        pick.CurrentLoupe()->installEventFilter(&paints);
-        if (!waitFor([&] { return paints.painted; }, 5000)) {
-            std::fprintf(stderr, "bench_loupe: the loupe of pick %d did not paint\n", round);
+        if (!waitFor([&] { return paints.painted || !pick.Busy(); }, 5000) || !pick.Busy()) {
+            std::fprintf(stderr, "bench_loupe: the loupe of pick %d did not paint%s\n", round,
+                         pick.Busy() ? "" : " (the pick ended)");
             return 1;
         }
         sync(connection);
         starts.push_back(double(paints.clock.nsecsElapsed() - startedAt) / 1e6);
 
         if (round == picks) {
+            // The motions reach the loupe once the pick holds the pointer.
+            Loupe *loupe = pick.CurrentLoupe();
+            if (!waitFor([&] { return !pick.Busy() || QWidget::mouseGrabber() == loupe; }, 5000) ||
+                !pick.Busy()) {
+                std::fprintf(stderr, "bench_loupe: pick %d did not hold the pointer\n", round);
+                return 1;
+            }
             serverDuring = serverKiB();
             std::mt19937 random(26);
             std::uniform_int_distribution<int> x(0, screen.width() - 1), y(0, screen.height() - 1);
@@ -179,8 +196,13 @@ int main(int argc, char *argv[])
             }
         }
 
+        // Ended as Esc ends it. Its end is told on a later turn of the event loop; the memory it
+        // held has been given back by then.
         pick.Cancel();
-        waitFor([&] { return !pick.CurrentLoupe(); }, 1000);
+        if (!waitFor([&] { return finished == round; }, 5000)) {
+            std::fprintf(stderr, "bench_loupe: pick %d did not end\n", round);
+            return 1;
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         if (round == 1)
