@@ -36,6 +36,22 @@ bool xwayland()
     });
 }
 
+// Whether the X server knows where the pointer is: XWayland keeps the pointer of its clients over
+// the root window, whatever the coordinates say, from the moment the compositor's pointer leaves
+// its windows (over another program's or the desktop) until it comes onto one of them again.
+bool pointerOnXWindow(xcb_connection_t *connection)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (!screens.rem)
+        return false;
+    xcb_query_pointer_reply_t *reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screens.data->root), nullptr);
+    const bool onWindow = reply && reply->same_screen && reply->child != XCB_NONE;
+    free(reply);
+    return onWindow;
+}
+
 // The monitors on the X screen, in its device pixels.
 QList<QRect> monitors()
 {
@@ -171,7 +187,7 @@ void WaylandColourPick::show()
         frameOut = true;
         showLoupeWhenReady();
     });
-    if (!xwayland()) {
+    if (!xwayland() || pointerOnXWindow(connection)) {
         pointer = QCursor::pos();
         still->show();
         return;
