@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Platform.h"
 #include "StartupGuard.h"
+#include "XConnectionGuard.h"
 
 #include <Application.h>
 #include <Controls.h>
@@ -14,6 +15,7 @@
 #include <Resources.h>
 
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <cerrno>
 #include <csignal>
@@ -48,6 +50,12 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         environment.displayOption = displayOption;
         const QString reason = StartupFailure(platformMessages, message, environment);
         std::fprintf(stderr, "tavrin: %s\n", reason.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    // The toolkit found its X connection broken while it connected, and ends the program next,
+    // its Xlib handler adding lines of its own: the start failed.
+    if (const QString lost = ConnectionLost(message, false); !lost.isEmpty()) {
+        std::fprintf(stderr, "tavrin: %s\n", lost.toLocal8Bit().constData());
         std::_Exit(1);
     }
     const QByteArrayView category(context.category ? context.category : "");
@@ -198,6 +206,9 @@ int main(int argc, char *argv[])
         cannotStart(error.what());
     }
     TApplication &application = *constructed;
+    // On X11, from here on a broken connection that Xlib finds is said in the program's own line.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        GuardXConnection(x11->connection(), &mainWindowShown);
     // The toolkit's session-bus connection (for screen readers) needs a thread of its own, and
     // waits for it forever when none can be started, as under a tight memory limit.
     try {
