@@ -17,6 +17,10 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -168,6 +172,25 @@ int finish(bool print, const QString &code, int signal)
     return 0;
 }
 
+// Ends a native Wayland client once its windows are gone, without the application object's
+// teardown. There the toolkit stops its two Wayland event threads one after the other, and the
+// first can end just after the main thread prepared a read for it (each time the event loop wakes
+// or is about to sleep), without cancelling that read; the compositor's answers to the windows'
+// destruction then wake the frame-callback thread, whose read waits for ever for the one that
+// will never come, and so does the teardown that waits for that thread. The application object's
+// teardown has nothing to do there that the end of the process does not do: on Wayland no
+// clipboard manager takes the clipboard over, and the compositor lets go of a client's surfaces
+// and its selection when its connection closes. The code has been printed and what the streams
+// hold is written out; a sanitizer build checks for leaks here, as it would at exit.
+[[noreturn]] void endWithoutPlatformTeardown(int status)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -271,6 +294,8 @@ int main(int argc, char *argv[])
         ShowCurrentException();
     }
     const int endingSignal = application.EndingSignal();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        endWithoutPlatformTeardown(finish(commandLine.print, finalCode, endingSignal));
     // On its way out the application object hands the clipboard to a clipboard manager.
     constructed.reset();
     return finish(commandLine.print, finalCode, endingSignal);

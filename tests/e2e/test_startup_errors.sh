@@ -130,11 +130,9 @@ if wait_until 10 test -S "$E2E_TMP/runtime/$wayland_socket"; then
         # machine.
         wait_exit "$TAVRIN_PID" 20
         assert_eq "SIGTERM ends the Wayland client with exit code 0" 0 "$EXIT_CODE"
-        # A client left in ~QWaylandDisplay, waiting for a Wayland event thread that waits in
-        # wl_display_read_events, is the toolkit's: Qt 6.4's event thread can end on its stop
-        # without cancelling a read that the main thread prepared for it just before, and the
-        # frame-callback thread then waits for that read for ever. A plain Qt program quitting on
-        # SIGTERM hangs there too on a loaded machine.
+        # A client still running here has been seen stuck in the toolkit's teardown of its Wayland
+        # connection (~QWaylandDisplay waiting for an event thread that waits in
+        # wl_display_read_events): the program ends without that teardown.
         [ "$EXIT_CODE" != running ] || { echo "where the program is:" && program_stacks; }
         assert_eq "it said once that staying on top is up to the compositor" 1 "$(note_lines)"
         assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
