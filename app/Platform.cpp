@@ -94,16 +94,11 @@ QString StartupFailure(const QStringList &messages, const QString &fatal,
     return QStringLiteral("cannot start: ") + reasons.join(QLatin1String(" "));
 }
 
-QString ConnectionLost(const QString &message, bool windowShown)
+QString XConnectionLost(int error, bool windowShown)
 {
-    static const QRegularExpression connectionBroke(
-        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\))?"));
-    const QRegularExpressionMatch match = connectionBroke.match(message);
-    if (!match.hasMatch())
-        return {};
     // libxcb's reasons for closing a connection (xcb.h: XCB_CONN_ERROR and on).
     QString reason;
-    switch (match.captured(1).toInt()) {
+    switch (error) {
     case 0:
     case 1:
         reason = QStringLiteral("did the X server end?");
@@ -112,11 +107,22 @@ QString ConnectionLost(const QString &message, bool windowShown)
         reason = QStringLiteral("out of memory");
         break;
     default:
-        reason = QStringLiteral("error %1").arg(match.captured(1));
+        reason = QStringLiteral("error %1").arg(error);
         break;
     }
     return (windowShown ? QString() : QStringLiteral("cannot start: ")) +
            QStringLiteral("the connection to the X server broke: ") + reason;
+}
+
+QString ConnectionLost(const QString &message, bool windowShown)
+{
+    static const QRegularExpression connectionBroke(
+        QStringLiteral("^The X11 connection broke(?: \\(error (\\d+)\\)|: .* \\(code (\\d+)\\))?"));
+    const QRegularExpressionMatch match = connectionBroke.match(message);
+    if (!match.hasMatch())
+        return {};
+    const QString error = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    return XConnectionLost(error.toInt(), windowShown);
 }
 
 QString PlatformNote(const QString &platformName)

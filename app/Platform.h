@@ -36,10 +36,14 @@ PlatformEnvironment CurrentPlatformEnvironment();
 QString StartupFailure(const QStringList &messages, const QString &fatal,
                        const PlatformEnvironment &environment);
 
-// What the program says when its connection to the X server breaks, from the toolkit's message
-// about it ("The X11 connection broke (error N). ..."), with the reason that libxcb's error number
-// gives; empty for any other message. Before the main window was ever shown, that was the start
-// failing.
+// What the program says when its connection to the X server breaks, with the reason that libxcb's
+// error number gives (xcb_connection_has_error). Before the main window was ever shown, that was
+// the start failing.
+QString XConnectionLost(int error, bool windowShown);
+
+// The same from the toolkit's message about it ("The X11 connection broke (error N). ..." from its
+// event reader, "The X11 connection broke: NAME (code N)" from Xlib's I/O error handler); empty for
+// any other message.
 QString ConnectionLost(const QString &message, bool windowShown);
 
 // The one note for a start as a native Wayland client, where the compositor decides whether a

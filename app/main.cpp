@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "Platform.h"
 #include "StartupGuard.h"
+#include "XConnectionGuard.h"
 
 #include <Application.h>
 #include <Controls.h>
@@ -15,6 +16,11 @@
 #include <Resources.h>
 
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -49,6 +55,12 @@ void startupMessageHandler(QtMsgType type, const QMessageLogContext &context, co
         environment.displayOption = displayOption;
         const QString reason = StartupFailure(platformMessages, message, environment);
         std::fprintf(stderr, "tavrin: %s\n", reason.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    // The toolkit found its X connection broken while it connected, and ends the program next,
+    // its Xlib handler adding lines of its own: the start failed.
+    if (const QString lost = ConnectionLost(message, false); !lost.isEmpty()) {
+        std::fprintf(stderr, "tavrin: %s\n", lost.toLocal8Bit().constData());
         std::_Exit(1);
     }
     const QByteArrayView category(context.category ? context.category : "");
@@ -161,6 +173,25 @@ int finish(bool print, const QString &code, int signal)
     return 0;
 }
 
+// Ends a native Wayland client once its windows are gone, without the application object's
+// teardown. There the toolkit stops its two Wayland event threads one after the other, and the
+// first can end just after the main thread prepared a read for it (each time the event loop wakes
+// or is about to sleep), without cancelling that read; the compositor's answers to the windows'
+// destruction then wake the frame-callback thread, whose read waits for ever for the one that
+// will never come, and so does the teardown that waits for that thread. The application object's
+// teardown has nothing to do there that the end of the process does not do: on Wayland no
+// clipboard manager takes the clipboard over, and the compositor lets go of a client's surfaces
+// and its selection when its connection closes. The code has been printed and what the streams
+// hold is written out; a sanitizer build checks for leaks here, as it would at exit.
+[[noreturn]] void endWithoutPlatformTeardown(int status)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -200,6 +231,9 @@ int main(int argc, char *argv[])
         cannotStart(error.what());
     }
     TApplication &application = *constructed;
+    // On X11, from here on a broken connection that Xlib finds is said in the program's own line.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        GuardXConnection(x11->connection(), &mainWindowShown);
     // The toolkit's session-bus connection (for screen readers) needs a thread of its own, and
     // waits for it forever when none can be started, as under a tight memory limit.
     try {
@@ -262,6 +296,8 @@ int main(int argc, char *argv[])
         ShowCurrentException();
     }
     const int endingSignal = application.EndingSignal();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        endWithoutPlatformTeardown(finish(commandLine.print, finalCode, endingSignal));
     // On its way out the application object hands the clipboard to a clipboard manager.
     constructed.reset();
     return finish(commandLine.print, finalCode, endingSignal);

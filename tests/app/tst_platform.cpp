@@ -169,6 +169,13 @@ void tst_Platform::connectionLost_data()
         << broke.arg(3) << false << "cannot start: the connection to the X server broke: out of memory";
     QTest::newRow("another reason") << broke.arg(5) << true
                                     << "the connection to the X server broke: error 5";
+    // Said by the toolkit's Xlib I/O error handler, with libxcb's name for the error.
+    QTest::newRow("out of memory, seen by Xlib")
+        << QStringLiteral("The X11 connection broke: Insufficient memory (code 3)") << false
+        << "cannot start: the connection to the X server broke: out of memory";
+    QTest::newRow("the server ended, seen by Xlib")
+        << QStringLiteral("The X11 connection broke: Error (code 1)") << true
+        << "the connection to the X server broke: did the X server end?";
     QTest::newRow("no number") << QStringLiteral("The X11 connection broke") << true
                                << "the connection to the X server broke: did the X server end?";
     QTest::newRow("another message") << QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow)") << true

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Tavrin developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Starts that cannot succeed end with one clear line on stderr and a failure exit code that is not
-# a signal (no abort, no core dump): no display, a platform plugin that does not exist, the Wayland
-# plugin not installed. Under a range of tight memory limits no start hangs, and each one the
+# a signal (no abort, no core dump): no display, the X server going away while the program starts,
+# a platform plugin that does not exist, the Wayland plugin not installed. Under a range of tight memory limits no start hangs, and each one the
 # program can still answer for fails that way too. A start as a native Wayland client (weston,
 # headless) runs, and says once that staying on top is up to the compositor.
 # shellcheck source=lib.sh
@@ -74,6 +74,21 @@ fi
 TAVRIN_PID=$traced_pid
 stop_tavrin
 
+# --- The X server going away while the program starts -----------------------------------------
+# A library preloaded into the program shuts its X connection down, as when the server ends, at the
+# toolkit's Nth naming of a window through Xlib: the first while the toolkit connects, the third as
+# the program's windows are made, before any is shown. Xlib finds the connection broken; the
+# program says so in its own line alone, without Xlib's.
+if [ -f "${TAVRIN_X_SERVER_GONE:-}" ]; then
+    for at in "1 while the toolkit connects" "3 while the windows are made"; do
+        check_start_fails "the X server going away ${at#* }" \
+            '^tavrin: cannot start: the connection to the X server broke: did the X server end\?$' \
+            "LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$TAVRIN_X_SERVER_GONE" "TAVRIN_X_SERVER_GONE_AT=${at%% *}"
+    done
+else
+    fail "TAVRIN_X_SERVER_GONE does not name the library that takes the X server away (${TAVRIN_X_SERVER_GONE:-unset})"
+fi
+
 # --- Platform plugins ------------------------------------------------------------------------
 check_start_fails "a platform plugin that does not exist" \
     '^tavrin: there is no platform plugin "bogus" \(QT_QPA_PLATFORM=bogus\); available: .*xcb' QT_QPA_PLATFORM=bogus
@@ -115,11 +130,9 @@ if wait_until 10 test -S "$E2E_TMP/runtime/$wayland_socket"; then
         # machine.
         wait_exit "$TAVRIN_PID" 20
         assert_eq "SIGTERM ends the Wayland client with exit code 0" 0 "$EXIT_CODE"
-        # A client left in ~QWaylandDisplay, waiting for a Wayland event thread that waits in
-        # wl_display_read_events, is the toolkit's: Qt 6.4's event thread can end on its stop
-        # without cancelling a read that the main thread prepared for it just before, and the
-        # frame-callback thread then waits for that read for ever. A plain Qt program quitting on
-        # SIGTERM hangs there too on a loaded machine.
+        # A client still running here has been seen stuck in the toolkit's teardown of its Wayland
+        # connection (~QWaylandDisplay waiting for an event thread that waits in
+        # wl_display_read_events): the program ends without that teardown.
         [ "$EXIT_CODE" != running ] || { echo "where the program is:" && program_stacks; }
         assert_eq "it said once that staying on top is up to the compositor" 1 "$(note_lines)"
         assert_eq "and nothing else on stderr" 1 "$(grep -c '' "$TAVRIN_ERR")"
