@@ -58,11 +58,20 @@ xwayland_answers() {
         DISPLAY=$display XAUTHORITY=$auth timeout 20 xdpyinfo >/dev/null 2>&1
 }
 
+# The shell's children that are still copies of the shell: forked, their program not yet run.
+shell_forks() {
+    local pid
+    for pid in $(pgrep -P "$GNOME_SHELL_PID"); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$(readlink "/proc/$GNOME_SHELL_PID/exe" 2>/dev/null)" ] &&
+            echo "$pid"
+    done
+}
+
 # What Xwayland is doing, for the message of a start in which it did not answer: the display and
 # cookie mutter named, what an X client is told there, and where the shell and its children
 # (Xwayland among them) are.
 xwayland_state() {
-    local display auth pid
+    local display auth pid forks
     display=$(xwayland_display)
     auth=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     echo "Xwayland: display '${display}', cookie '${auth}', socket $(ls -l "/tmp/.X11-unix/X${display#:}" 2>&1)"
@@ -73,6 +82,20 @@ xwayland_state() {
         ps -o pid,stat,etime,wchan:28,args -p "$pid" | cut -c 1-200
         program_stacks "$pid" 40
     done
+    forks=$(shell_forks)
+    [ -n "$forks" ] || return 0
+    # gnome-shell 43 starts ibus-daemon with GLib.spawn_async and a JavaScript child_setup; that
+    # function runs in the forked child and waits there for ever for a lock (GType's, say) that
+    # another thread of the shell held when it forked. Where the shell's JavaScript is then, from
+    # its log (docs/testing-gnome-session.md).
+    echo "the shell's forks that never ran their program: $forks"
+    if command -v gdb >/dev/null; then
+        local before
+        before=$(wc -l <"$GNOME_LOG")
+        timeout 40 gdb -p "$GNOME_SHELL_PID" -batch -nx -ex 'set debuginfod enabled off' \
+            -ex 'call (void) gjs_dumpstack()' >/dev/null 2>&1
+        echo "the shell's JavaScript stack: $(sed -n "$((before + 1)),\$p" "$GNOME_LOG" | grep -E '^#[0-9]' | paste -sd ';' -)"
+    fi
 }
 
 # shell_eval <JavaScript>: prints what org.gnome.Shell.Eval returns (the shell runs in unsafe
@@ -145,6 +168,9 @@ start_gnome_session() {
     if ! wait_until 60 xwayland_answers; then
         tail -n 30 "$GNOME_LOG" >&2
         xwayland_state >&2
+        # Such a fork outlives the shell: it never ends by itself.
+        local fork
+        for fork in $(shell_forks); do kill -KILL "$fork" 2>/dev/null; done
         fatal "gnome-shell's Xwayland did not answer"
     fi
     DISPLAY=$(xwayland_display)
