@@ -221,7 +221,8 @@ start_gnome_session() {
     (
         unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
         if [ -n "$GNOME_SHELL_CGROUP" ]; then
-            echo "$BASHPID" >"$GNOME_SHELL_CGROUP/cgroup.procs" || exit 1
+            echo "$BASHPID" >"$GNOME_SHELL_CGROUP/cgroup.procs" ||
+                { echo "the shell could not be moved into $GNOME_SHELL_CGROUP"; exit 1; }
         fi
         in_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
             --wayland-display "$wayland" --unsafe-mode
