@@ -42,6 +42,65 @@ watchdog_stacks_of "${GNOME_SHELL##*/}" Xwayland xdg-desktop-portal xdg-desktop-
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
 GNOME_SHELL_PID=
 REMOTE_PID=
+GNOME_SHELL_CGROUP= # the cgroup of the shell's systemd user unit, where the harness made one
+
+# ---------------------------------------------------------------------------------------------
+# The shell in a systemd user unit, as in a user's GNOME session
+#
+# gnome-shell 43 asks systemd's user manager about its units only when its own cgroup lies in a
+# user unit (sd_pid_get_user_unit). Outside one it starts ibus-daemon itself, at its start and
+# again once Xwayland is up, with GLib.spawn_async and a JavaScript child_setup: run in the forked
+# child of a process of some forty threads, that can wait there for ever for a lock that another
+# thread held at the fork, and the shell with it (docs/testing-gnome-session.md). In a user's
+# session systemd starts IBus, and the shell does not fork for it. So the shell runs in a user unit
+# here too (the one the tests run in, or one made for it), and systemd_manager.py answers for the
+# user manager on the session's bus.
+
+# The cgroup path of the systemd hierarchy in /proc/PID/cgroup ("0::" with cgroup2, "name=systemd"
+# in the legacy layout), and where that hierarchy is mounted.
+systemd_cgroup_path() { sed -nE 's/^(0|[0-9]+:name=systemd):://p' "/proc/$1/cgroup" | head -n 1; }
+systemd_cgroup_mount() {
+    local dir
+    for dir in /sys/fs/cgroup /sys/fs/cgroup/unified /sys/fs/cgroup/systemd; do
+        case $(stat -f -c %T "$dir" 2>/dev/null) in
+        cgroup2fs) [ "$dir" != /sys/fs/cgroup/systemd ] && echo "$dir" && return 0 ;;
+        cgroupfs) [ "$dir" == /sys/fs/cgroup/systemd ] && echo "$dir" && return 0 ;;
+        esac
+    done
+    return 1
+}
+
+# Prints where the shell's unit is made, when the tests do not run in a user unit already; fails
+# where no such cgroup can be made (no writable systemd hierarchy: not root, say), and the shell
+# then runs outside a unit, forking for ibus-daemon as before.
+make_shell_unit_cgroup() {
+    [[ $(systemd_cgroup_path "$$") =~ /user@[0-9]+\.service/.+ ]] && return 0
+    local mount dir
+    mount=$(systemd_cgroup_mount) || return 1
+    dir="$mount/user.slice/user-$(id -u).slice/user@$(id -u).service/session.slice/tavrin-gnome-shell-$$.service"
+    mkdir -p "$dir" 2>/dev/null && [ -w "$dir/cgroup.procs" ] || return 1
+    echo "$dir"
+}
+
+# remove_shell_unit_cgroup <dir>: once the shell has ended, what it left in its unit (Xwayland
+# ends a moment after it) is given a second to end and then ended by PID, as systemd ends a unit;
+# the cgroup and its slices go, but those another test still uses (rmdir leaves them).
+remove_shell_unit_cgroup() {
+    local dir=$1 i pid
+    for ((i = 0; i < 20; i++)); do
+        grep -qx 'populated 0' "$dir/cgroup.events" 2>/dev/null && break
+        sleep 0.05
+    done
+    while read -r pid; do
+        echo "note: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c 1-100) ($pid) was left in the shell's unit" >&2
+        kill -KILL "$pid" 2>/dev/null
+    done < <(cat "$dir/cgroup.procs" 2>/dev/null)
+    for ((i = 0; i < 100; i++)); do
+        rmdir "$dir" 2>/dev/null && break
+        sleep 0.05
+    done
+    rmdir "${dir%/*}" "${dir%/*/*}" "${dir%/*/*/*}" "${dir%/*/*/*/*}" 2>/dev/null
+}
 
 # The X display that mutter names in its log ("Using public X11 display :N, ...").
 xwayland_display() {
@@ -58,11 +117,20 @@ xwayland_answers() {
         DISPLAY=$display XAUTHORITY=$auth timeout 20 xdpyinfo >/dev/null 2>&1
 }
 
+# The shell's children that are still copies of the shell: forked, their program not yet run.
+shell_forks() {
+    local pid
+    for pid in $(pgrep -P "$GNOME_SHELL_PID"); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" == "$(readlink "/proc/$GNOME_SHELL_PID/exe" 2>/dev/null)" ] &&
+            echo "$pid"
+    done
+}
+
 # What Xwayland is doing, for the message of a start in which it did not answer: the display and
 # cookie mutter named, what an X client is told there, and where the shell and its children
 # (Xwayland among them) are.
 xwayland_state() {
-    local display auth pid
+    local display auth pid forks
     display=$(xwayland_display)
     auth=$(find "$E2E_TMP/runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
     echo "Xwayland: display '${display}', cookie '${auth}', socket $(ls -l "/tmp/.X11-unix/X${display#:}" 2>&1)"
@@ -73,6 +141,20 @@ xwayland_state() {
         ps -o pid,stat,etime,wchan:28,args -p "$pid" | cut -c 1-200
         program_stacks "$pid" 40
     done
+    forks=$(shell_forks)
+    [ -n "$forks" ] || return 0
+    # gnome-shell 43 starts ibus-daemon with GLib.spawn_async and a JavaScript child_setup; that
+    # function runs in the forked child and waits there for ever for a lock (GType's, say) that
+    # another thread of the shell held when it forked. Where the shell's JavaScript is then, from
+    # its log (docs/testing-gnome-session.md).
+    echo "the shell's forks that never ran their program: $forks"
+    if command -v gdb >/dev/null; then
+        local before
+        before=$(wc -l <"$GNOME_LOG")
+        timeout 40 gdb -p "$GNOME_SHELL_PID" -batch -nx -ex 'set debuginfod enabled off' \
+            -ex 'call (void) gjs_dumpstack()' >/dev/null 2>&1
+        echo "the shell's JavaScript stack: $(sed -n "$((before + 1)),\$p" "$GNOME_LOG" | grep -E '^#[0-9]' | paste -sd ';' -)"
+    fi
 }
 
 # shell_eval <JavaScript>: prints what org.gnome.Shell.Eval returns (the shell runs in unsafe
@@ -125,11 +207,23 @@ start_gnome_session() {
     # The settings (GSettings through dconf) in the session's own configuration directory.
     start_session_service ca.desrt.dconf "$GNOME_LIBEXEC/dconf-service"
     start_session_monitor
+    if ! GNOME_SHELL_CGROUP=$(make_shell_unit_cgroup); then
+        GNOME_SHELL_CGROUP=
+        echo "note: no systemd user unit for gnome-shell here (no writable cgroup of one): it starts ibus-daemon itself, which can hang its start (docs/testing-gnome-session.md)" >&2
+    elif [ -n "$GNOME_SHELL_CGROUP" ]; then
+        E2E_AFTER_END+=("remove_shell_unit_cgroup '$GNOME_SHELL_CGROUP'")
+    fi
+    start_session_service org.freedesktop.systemd1 "$SESSION_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/systemd_manager.py" \
+        org.freedesktop.IBus.session.GNOME.service
 
     local wayland
     wayland=tavrin-wayland-$$
     (
         unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+        if [ -n "$GNOME_SHELL_CGROUP" ]; then
+            echo "$BASHPID" >"$GNOME_SHELL_CGROUP/cgroup.procs" ||
+                { echo "the shell could not be moved into $GNOME_SHELL_CGROUP"; exit 1; }
+        fi
         in_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
             --wayland-display "$wayland" --unsafe-mode
     ) >"$GNOME_LOG" 2>&1 &
@@ -145,6 +239,9 @@ start_gnome_session() {
     if ! wait_until 60 xwayland_answers; then
         tail -n 30 "$GNOME_LOG" >&2
         xwayland_state >&2
+        # Such a fork outlives the shell: it never ends by itself.
+        local fork
+        for fork in $(shell_forks); do kill -KILL "$fork" 2>/dev/null; done
         fatal "gnome-shell's Xwayland did not answer"
     fi
     DISPLAY=$(xwayland_display)
