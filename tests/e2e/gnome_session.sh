@@ -42,64 +42,22 @@ watchdog_stacks_of "${GNOME_SHELL##*/}" Xwayland xdg-desktop-portal xdg-desktop-
 GNOME_LOG="$E2E_TMP/gnome-shell.log"
 GNOME_SHELL_PID=
 REMOTE_PID=
-GNOME_SHELL_CGROUP= # the cgroup of the shell's systemd user unit, where the harness made one
 
 # ---------------------------------------------------------------------------------------------
-# The shell in a systemd user unit, as in a user's GNOME session
+# The shell as in a systemd user unit, as in a user's GNOME session
 #
-# gnome-shell 43 asks systemd's user manager about its units only when its own cgroup lies in a
-# user unit (sd_pid_get_user_unit). Outside one it starts ibus-daemon itself, at its start and
-# again once Xwayland is up, with GLib.spawn_async and a JavaScript child_setup: run in the forked
-# child of a process of some forty threads, that can wait there for ever for a lock that another
-# thread held at the fork, and the shell with it (docs/testing-gnome-session.md). In a user's
-# session systemd starts IBus, and the shell does not fork for it. So the shell runs in a user unit
-# here too (the one the tests run in, or one made for it), and systemd_manager.py answers for the
-# user manager on the session's bus.
-
-# The cgroup path of the systemd hierarchy in /proc/PID/cgroup ("0::" with cgroup2, "name=systemd"
-# in the legacy layout), and where that hierarchy is mounted.
-systemd_cgroup_path() { sed -nE 's/^(0|[0-9]+:name=systemd):://p' "/proc/$1/cgroup" | head -n 1; }
-systemd_cgroup_mount() {
-    local dir
-    for dir in /sys/fs/cgroup /sys/fs/cgroup/unified /sys/fs/cgroup/systemd; do
-        case $(stat -f -c %T "$dir" 2>/dev/null) in
-        cgroup2fs) [ "$dir" != /sys/fs/cgroup/systemd ] && echo "$dir" && return 0 ;;
-        cgroupfs) [ "$dir" == /sys/fs/cgroup/systemd ] && echo "$dir" && return 0 ;;
-        esac
-    done
-    return 1
-}
-
-# Prints where the shell's unit is made, when the tests do not run in a user unit already; fails
-# where no such cgroup can be made (no writable systemd hierarchy: not root, say), and the shell
-# then runs outside a unit, forking for ibus-daemon as before.
-make_shell_unit_cgroup() {
-    [[ $(systemd_cgroup_path "$$") =~ /user@[0-9]+\.service/.+ ]] && return 0
-    local mount dir
-    mount=$(systemd_cgroup_mount) || return 1
-    dir="$mount/user.slice/user-$(id -u).slice/user@$(id -u).service/session.slice/tavrin-gnome-shell-$$.service"
-    mkdir -p "$dir" 2>/dev/null && [ -w "$dir/cgroup.procs" ] || return 1
-    echo "$dir"
-}
-
-# remove_shell_unit_cgroup <dir>: once the shell has ended, what it left in its unit (Xwayland
-# ends a moment after it) is given a second to end and then ended by PID, as systemd ends a unit;
-# the cgroup and its slices go, but those another test still uses (rmdir leaves them).
-remove_shell_unit_cgroup() {
-    local dir=$1 i pid
-    for ((i = 0; i < 20; i++)); do
-        grep -qx 'populated 0' "$dir/cgroup.events" 2>/dev/null && break
-        sleep 0.05
-    done
-    while read -r pid; do
-        echo "note: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c 1-100) ($pid) was left in the shell's unit" >&2
-        kill -KILL "$pid" 2>/dev/null
-    done < <(cat "$dir/cgroup.procs" 2>/dev/null)
-    for ((i = 0; i < 100; i++)); do
-        rmdir "$dir" 2>/dev/null && break
-        sleep 0.05
-    done
-    rmdir "${dir%/*}" "${dir%/*/*}" "${dir%/*/*/*}" "${dir%/*/*/*/*}" 2>/dev/null
+# gnome-shell 43 asks systemd's user manager about its units only when it runs in a user unit
+# (sd_pid_get_user_unit). Outside one it starts ibus-daemon itself, at its start and again once
+# Xwayland is up, with GLib.spawn_async and a JavaScript child_setup: run in the forked child of a
+# process of some forty threads, that can wait there for ever for a lock that another thread held
+# at the fork, and the shell with it (docs/testing-gnome-session.md). In a user's session systemd
+# starts IBus, and the shell does not fork for it. So the shell is told that it runs in a user unit
+# (shell_user_unit.c, preloaded into it alone), and systemd_manager.py answers for the user
+# manager on the session's bus. Nothing of the machine's (its cgroups, its systemd) is touched.
+GNOME_SHELL_PRELOAD="$E2E_TMP/shell_user_unit.so"
+build_shell_preload() {
+    cc -shared -fPIC -O2 -o "$GNOME_SHELL_PRELOAD" "$(dirname "${BASH_SOURCE[0]}")/shell_user_unit.c" -ldl \
+        2>"$GNOME_SHELL_PRELOAD.log" || fatal "shell_user_unit.c did not build: $(cat "$GNOME_SHELL_PRELOAD.log")"
 }
 
 # The X display that mutter names in its log ("Using public X11 display :N, ...").
@@ -207,12 +165,7 @@ start_gnome_session() {
     # The settings (GSettings through dconf) in the session's own configuration directory.
     start_session_service ca.desrt.dconf "$GNOME_LIBEXEC/dconf-service"
     start_session_monitor
-    if ! GNOME_SHELL_CGROUP=$(make_shell_unit_cgroup); then
-        GNOME_SHELL_CGROUP=
-        echo "note: no systemd user unit for gnome-shell here (no writable cgroup of one): it starts ibus-daemon itself, which can hang its start (docs/testing-gnome-session.md)" >&2
-    elif [ -n "$GNOME_SHELL_CGROUP" ]; then
-        E2E_AFTER_END+=("remove_shell_unit_cgroup '$GNOME_SHELL_CGROUP'")
-    fi
+    build_shell_preload
     start_session_service org.freedesktop.systemd1 "$SESSION_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/systemd_manager.py" \
         org.freedesktop.IBus.session.GNOME.service
 
@@ -220,11 +173,7 @@ start_gnome_session() {
     wayland=tavrin-wayland-$$
     (
         unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
-        if [ -n "$GNOME_SHELL_CGROUP" ]; then
-            echo "$BASHPID" >"$GNOME_SHELL_CGROUP/cgroup.procs" ||
-                { echo "the shell could not be moved into $GNOME_SHELL_CGROUP"; exit 1; }
-        fi
-        in_session "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
+        in_session LD_PRELOAD="$GNOME_SHELL_PRELOAD" "$GNOME_SHELL" --headless --wayland "${monitors[@]}" \
             --wayland-display "$wayland" --unsafe-mode
     ) >"$GNOME_LOG" 2>&1 &
     GNOME_SHELL_PID=$!

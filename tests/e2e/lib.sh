@@ -166,14 +166,10 @@ end_processes() {
     E2E_PIDS=("${E2E_PIDS[@]}")
 }
 
-# Ends everything this script started, runs the commands of E2E_AFTER_END (which undo what a
-# harness made outside the temporary directory) and removes the temporary directory.
-E2E_AFTER_END=()
+# Ends everything this script started and removes the temporary directory.
 cleanup() {
     stop_watchdog
     end_processes 0
-    local command
-    for command in "${E2E_AFTER_END[@]}"; do eval "$command"; done
     rm -rf "$E2E_TMP"
 }
 trap cleanup EXIT
