@@ -14,6 +14,8 @@
 #   start_portal [portals dir]   # xdg-desktop-portal reading its backends there (PORTAL_PID)
 #   stop_portal
 #   bus_env <command...>         # a command on the bus, with the portal's settings
+#   portal_alive                 # a check: the portal still runs; if it crashed, its stacks
+#   portal_stopped               # a wait: the portal stopped (SIGSTOP), its name still its own
 
 PORTAL=/usr/libexec/xdg-desktop-portal
 TESTS=/usr/libexec/installed-tests/xdg-desktop-portal
@@ -64,6 +66,49 @@ name_owned() {
 }
 # shellcheck disable=SC2317 # called through wait_until
 name_free() { ! name_owned "$1"; }
+# The process ID of the connection that owns the name, as the bus knows it; nothing when none does.
+name_owner_pid() {
+    bus_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>/dev/null | sed -nE 's/^ *uint32 ([0-9]+)$/\1/p'
+}
+# The portal started last owns the portal's name, and its start is over: its main loop answers a
+# property of the Email portal (which every set of backends here has). The name comes before the
+# start is over; a portal stopped before that would be stopped halfway through its own calls.
+# shellcheck disable=SC2317 # called through wait_until
+portal_started() {
+    [ "$(name_owner_pid org.freedesktop.portal.Desktop)" == "$PORTAL_PID" ] &&
+        bus_env dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop \
+            /org/freedesktop/portal/desktop org.freedesktop.DBus.Properties.Get \
+            string:org.freedesktop.portal.Email string:version >/dev/null 2>&1
+}
+# The portal is stopped (kill -STOP stops it a moment after kill has returned) and still owns its
+# name: it takes calls and answers none.
+# shellcheck disable=SC2317 # called through wait_until
+portal_stopped() {
+    [ "$(sed -E 's/^.*\) (.).*$/\1/' "/proc/$PORTAL_PID/stat" 2>/dev/null)" == T ] &&
+        [ "$(name_owner_pid org.freedesktop.portal.Desktop)" == "$PORTAL_PID" ]
+}
+# portal_alive: the portal started last still runs. One that has ended is waited for, and what
+# ended it said on standard output, with its stacks where it left a core file (the portal runs in
+# the test's directory with no limit on core files, where the system writes them there).
+portal_alive() {
+    is_running "$PORTAL_PID" && return 0
+    local status core
+    wait "$PORTAL_PID" 2>/dev/null
+    status=$?
+    if [ "$status" -gt 128 ]; then
+        echo "xdg-desktop-portal ($PORTAL_PID) ended by signal $((status - 128)); it said: $(tail -n 5 "$E2E_TMP/portal.log")"
+    else
+        echo "xdg-desktop-portal ($PORTAL_PID) ended with status $status; it said: $(tail -n 5 "$E2E_TMP/portal.log")"
+    fi
+    for core in "$E2E_TMP"/portal-cwd/core*; do
+        if [ ! -f "$core" ] || ! command -v gdb >/dev/null; then continue; fi
+        echo "its stacks ($core):"
+        timeout 60 gdb -batch -nx -ex 'set debuginfod enabled off' -ex 'thread apply all bt 30' "$PORTAL" "$core" \
+            2>/dev/null | grep -E '^(Thread|#)' | sed 's/^/    /'
+    done
+    return 1
+}
 
 start_portal_bus() {
     bus_env dbus-daemon --config-file="$E2E_TMP/session.conf" --nofork --nopidfile >"$E2E_TMP/dbus.log" 2>&1 &
@@ -82,11 +127,14 @@ start_portal_bus() {
 # start_portal [portals directory]: the portal's front end, reading its backends from there (the
 # test backends' own directory unless given).
 start_portal() {
-    bus_env XDG_DESKTOP_PORTAL_DIR="${1:-$TESTS/portals}" "$PORTAL" --replace >"$E2E_TMP/portal.log" 2>&1 &
+    mkdir -p "$E2E_TMP/portal-cwd"
+    (
+        cd "$E2E_TMP/portal-cwd" && { ulimit -c unlimited 2>/dev/null || true; }
+        bus_env XDG_DESKTOP_PORTAL_DIR="${1:-$TESTS/portals}" "$PORTAL" --replace >"$E2E_TMP/portal.log" 2>&1
+    ) &
     PORTAL_PID=$!
     E2E_PIDS+=("$PORTAL_PID")
-    wait_until 20 name_owned org.freedesktop.portal.Desktop ||
-        fatal "xdg-desktop-portal did not start: $(cat "$E2E_TMP/portal.log")"
+    wait_until 20 portal_started || { portal_alive; fatal "xdg-desktop-portal did not start: $(cat "$E2E_TMP/portal.log")"; }
 }
 
 stop_portal() {

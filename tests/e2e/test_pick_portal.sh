@@ -203,6 +203,8 @@ closed() {
         grep -q 'method call'
 }
 assert_true "Esc: Request.Close called on $request" wait_until 5 closed
+# The portal outlives a request closed by a caller that then leaves the bus at once.
+assert_true "Esc: the portal still runs after the request's Close and the program's end" portal_alive
 
 # --- A portal that goes away or does not answer ---------------------------------------------------
 # check_ended <description> <words of the reason>: the pick started last ended with status 1,
@@ -232,10 +234,13 @@ start_portal "$TESTS/portals"
 # The portal stopped before the pick: it takes the program's first call and never replies. The
 # program waits for the bus's 25 seconds, and no longer.
 kill -STOP "$PORTAL_PID"
+wait_until 10 portal_stopped || fatal "the portal did not stop ($(portal_alive))"
 # shellcheck disable=SC2034 # read by start_tavrin
 TAVRIN_ARGS=(--pick --print)
 start_tavrin XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS="$BUS"
 wait_exit "$TAVRIN_PID" 40 || fail "the pick did not end when the portal gave no reply"
+# What the program was given is what the case is about: a portal on the bus that answered nothing.
+assert_true "no reply: the portal stayed on the bus, stopped, for the whole pick" portal_stopped
 kill -CONT "$PORTAL_PID"
 check_ended "portal without a reply" "the desktop portal did not answer"
 stop_tavrin
