@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tavrin developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // DecodeScreenshotPng on any bytes, beside Qt's reader: a picture that it decodes is one that Qt's
-// reader decodes too, of the same size and the same pixels (converted to RGB32). Each input is
+// reader decodes too, of the same size and the same pixels (converted to RGB32; the colour space
+// that Qt's reader takes from the file aside). Each input is
 // tried twice: as it is, and mended where a mutation rarely hits by chance (the zlib stream's
 // Adler-32 and every chunk's CRC made right again), so that the rows and chunks behind those
 // checks are fuzzed too.
@@ -64,8 +65,13 @@ void checkFile(QByteArrayView file)
         failure("decoded, where Qt's reader refuses the file", file);
     if (qt.size() != ours.size())
         failure("decoded as large as Qt's reader decodes it", file);
-    if (qt.convertToFormat(QImage::Format_RGB32) != ours)
-        failure("decoded to Qt's reader's pixels", file);
+    // The pixels, row by row: Qt's picture also has the file's colour space (sRGB, gAMA), which
+    // the still picture does without.
+    const QImage theirs = qt.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < ours.height(); ++y) {
+        if (std::memcmp(ours.constScanLine(y), theirs.constScanLine(y), std::size_t(ours.width()) * 4) != 0)
+            failure("decoded to Qt's reader's pixels", file);
+    }
 }
 
 struct Chunk
