@@ -102,8 +102,8 @@ bool chunkType(const unsigned char *type)
 
 // The compressed pixels of a PNG file whose header has been read: the data of its IDAT chunks, one
 // after the other, up to IEND, every critical chunk's CRC checked. Ancillary chunks are passed over;
-// any other critical chunk than one PLTE before the pixels (which an RGB picture may suggest), or a
-// chunk whose type is not letters, makes the file one to leave to Qt's reader.
+// any other critical chunk than one sound PLTE before the pixels (which an RGB picture may suggest),
+// or a chunk whose type is not letters, makes the file one to leave to Qt's reader.
 std::optional<QByteArray> compressedPixels(QByteArrayView file)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(file.data());
@@ -138,7 +138,8 @@ std::optional<QByteArray> compressedPixels(QByteArrayView file)
             if (std::memcmp(type, "IEND", 4) == 0)
                 break;
             if (std::memcmp(type, "PLTE", 4) == 0) {
-                if (palette || idat)
+                // Of 1 to 256 colours of 3 bytes.
+                if (palette || idat || length == 0 || length % 3 != 0 || length > 256 * 3)
                     return std::nullopt;
                 palette = true;
             } else if (critical) {

@@ -335,6 +335,14 @@ void tst_ScreenshotFile::decode_data()
     paletteCrc[paletteCrc.size() - 1] = char(paletteCrc[paletteCrc.size() - 1] ^ 1);
     QTest::newRow("a palette's CRC wrong") << withChunkBefore(png, "IDAT", paletteCrc) << false;
     QTest::newRow("two palettes") << withChunkBefore(png, "IDAT", palette + palette) << false;
+    QTest::newRow("an empty palette")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray())) << false;
+    QTest::newRow("a palette of a colour and a third")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(4, '\x7f'))) << false;
+    QTest::newRow("a palette of 257 colours")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(771, '\x7f'))) << false;
+    QTest::newRow("a palette of 256 colours")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(768, '\x7f'))) << true;
     QTest::newRow("a palette after the pixels") << withChunkBefore(png, "IEND", palette) << false;
     QTest::newRow("a filter PNG does not have") << FilteredPng(small, true, 6, 1 << 20) << false;
     QTest::newRow("cut short") << png.left(png.size() - 40) << false;
