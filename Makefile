@@ -4,9 +4,9 @@
 # Each first installs the Debian packages that are missing. `make check` is the quick loop: the
 # build and the in-process tests only.
 # `make test` also runs the whole suite again on a sanitizer build (test-sanitize) and runs each
-# fuzz target of the colour model for FUZZ_SECONDS (test-fuzz), each in a build directory of its
-# own. The builds come from the presets in CMakePresets.json (dev, asan, fuzz), where warnings are
-# errors. Its stages (packages, build, tests, sanitizer, fuzz, package) are timed, each time
+# fuzz target (the colour model's and the still picture's PNG decoder's) for FUZZ_SECONDS
+# (test-fuzz), each in a build directory of its own. The builds come from the presets in
+# CMakePresets.json (dev, asan, fuzz), where warnings are errors. Its stages (packages, build, tests, sanitizer, fuzz, package) are timed, each time
 # printed as it ends and all of them at the end; the tests of a stage run TEST_JOBS at a time (as
 # many as there are cores: each end-to-end test has a display, buses and directories of its own).
 # `make flake-check` runs the end-to-end tests N times with half the cores busy (scripts/flake-check).
@@ -76,7 +76,7 @@ test-sanitize: packages-test
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(TEST_JOBS) $(CTEST_FLAGS)
 
-# The colour model's libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
+# The libFuzzer targets, built with clang, each run for FUZZ_SECONDS.
 test-fuzz: packages-test
 	cmake --preset fuzz -B $(FUZZ_DIR) -DTAVRIN_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS)

@@ -93,10 +93,17 @@ qsizetype rawBytes(const PlainPng &png)
     return qsizetype(png.size.height()) * (1 + qsizetype(png.size.width()) * png.channels);
 }
 
+// A chunk's type: four ASCII letters, as PNG's decoders require.
+bool chunkType(const unsigned char *type)
+{
+    return std::all_of(type, type + 4,
+                       [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
 // The compressed pixels of a PNG file whose header has been read: the data of its IDAT chunks, one
-// after the other, each with its CRC checked, up to IEND. Ancillary chunks are passed over; any
-// other critical chunk than PLTE (which an RGB picture may suggest) makes the file one to leave to
-// Qt's reader.
+// after the other, up to IEND, every critical chunk's CRC checked. Ancillary chunks are passed over;
+// any other critical chunk than one sound PLTE before the pixels (which an RGB picture may suggest),
+// or a chunk whose type is not letters, makes the file one to leave to Qt's reader.
 std::optional<QByteArray> compressedPixels(QByteArrayView file)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(file.data());
@@ -105,6 +112,7 @@ std::optional<QByteArray> compressedPixels(QByteArrayView file)
     qsizetype at = HeaderBytes;
     bool idat = false;
     bool idatEnded = false;
+    bool palette = false;
     for (;;) {
         if (size - at < 12)
             return std::nullopt;
@@ -113,12 +121,13 @@ std::optional<QByteArray> compressedPixels(QByteArrayView file)
             return std::nullopt;
         const unsigned char *type = bytes + at + 4;
         const unsigned char *chunk = type + 4;
-        const bool isIdat = std::memcmp(type, "IDAT", 4) == 0;
-        if (isIdat || std::memcmp(type, "IEND", 4) == 0) {
-            if (libdeflate_crc32(0, type, 4 + length) != bigEndian(chunk + length))
-                return std::nullopt;
-        }
-        if (isIdat) {
+        if (!chunkType(type))
+            return std::nullopt;
+        // The fifth bit of the first letter: set for an ancillary chunk.
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical && libdeflate_crc32(0, type, 4 + length) != bigEndian(chunk + length))
+            return std::nullopt;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
             // The IDAT chunks follow one another.
             if (idatEnded)
                 return std::nullopt;
@@ -128,10 +137,14 @@ std::optional<QByteArray> compressedPixels(QByteArrayView file)
             idatEnded = idat;
             if (std::memcmp(type, "IEND", 4) == 0)
                 break;
-            // The fifth bit of the first letter: set for an ancillary chunk.
-            const bool critical = (type[0] & 0x20) == 0;
-            if (critical && std::memcmp(type, "PLTE", 4) != 0)
+            if (std::memcmp(type, "PLTE", 4) == 0) {
+                // Of 1 to 256 colours of 3 bytes.
+                if (palette || idat || length == 0 || length % 3 != 0 || length > 256 * 3)
+                    return std::nullopt;
+                palette = true;
+            } else if (critical) {
                 return std::nullopt;
+            }
         }
         at += 12 + qsizetype(length);
     }

@@ -11,6 +11,13 @@ namespace {
 constexpr int Arm = 10;
 constexpr int Gap = 2;
 
+// The pixels of the window that the crosshair at `at` (the window's point) covers: its arms, the
+// black line a pixel right of and below the white, and a pixel to spare.
+QRect crosshairRect(QPoint at)
+{
+    return QRect(at - QPoint(Arm + 1, Arm + 1), QSize(2 * Arm + 3, 2 * Arm + 3));
+}
+
 } // namespace
 
 StillScreen::StillScreen(const QRect &screen)
@@ -35,8 +42,12 @@ void StillScreen::SetMark(std::optional<QPoint> point)
 {
     if (point == mark)
         return;
+    // Only the old crosshair and the new are drawn again, not the whole of the screens' picture.
+    if (mark)
+        update(crosshairRect(*mark - geometry().topLeft()));
     mark = point;
-    update();
+    if (mark)
+        update(crosshairRect(*mark - geometry().topLeft()));
 }
 
 void StillScreen::paintEvent(QPaintEvent *)

@@ -61,9 +61,10 @@ inline QByteArray PngHeader(quint32 width, quint32 height)
 
 // A PNG of `image`'s pixels, 8 bits a channel, RGB or RGBA (the image's alpha), written by hand:
 // each row filtered with `filter` (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth; 5: the five in turn,
-// row after row), compressed as one zlib stream and cut into IDAT chunks of `idatBytes`, with a
-// text chunk after IHDR and another after the last IDAT.
-inline QByteArray FilteredPng(const QImage &image, bool alpha, int filter, qsizetype idatBytes)
+// row after row), compressed as one zlib stream (at zlib's `level`, 0 for stored blocks) and cut
+// into IDAT chunks of `idatBytes`, with a text chunk after IHDR and another after the last IDAT.
+inline QByteArray FilteredPng(const QImage &image, bool alpha, int filter, qsizetype idatBytes,
+                              int level = -1)
 {
     using namespace screenshotfiles;
     const int channels = alpha ? 4 : 3;
@@ -101,7 +102,7 @@ inline QByteArray FilteredPng(const QImage &image, bool alpha, int filter, qsize
         prior = row;
     }
     // qCompress puts the length before the zlib stream.
-    const QByteArray stream = qCompress(raw).mid(4);
+    const QByteArray stream = qCompress(raw, level).mid(4);
     const QByteArray header = bigEndian(quint32(image.width())) + bigEndian(quint32(image.height())) +
                               QByteArray(1, '\x08') + QByteArray(1, alpha ? '\x06' : '\x02') +
                               QByteArray(3, '\0');

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -267,6 +269,22 @@ QByteArray withHeaderByte(QByteArray png, int offset, char value)
     return png;
 }
 
+// The file with its first chunk of `type` renamed `renamed`, its CRC made good.
+QByteArray withChunkType(QByteArray png, const char *type, const char *renamed)
+{
+    const qsizetype at = png.indexOf(type);
+    const quint32 length = qFromBigEndian<quint32>(png.constData() + at - 4);
+    std::memcpy(png.data() + at, renamed, 4);
+    qToBigEndian(screenshotfiles::crc32(png.mid(at, 4 + length)), png.data() + at + 4 + length);
+    return png;
+}
+
+// The file with `chunk`, a whole chunk, put before its first chunk of `type`.
+QByteArray withChunkBefore(QByteArray png, const char *type, const QByteArray &chunk)
+{
+    return png.insert(png.indexOf(type) - 4, chunk);
+}
+
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -309,6 +327,23 @@ void tst_ScreenshotFile::decode_data()
         qToBigEndian(screenshotfiles::crc32(pixel.mid(idat, 4 + length)), pixel.data() + idat + 4 + length);
         return pixel;
     }() << false;
+    QTest::newRow("a chunk's type not all letters") << withChunkType(png, "tEXt", "tEX]") << false;
+    QTest::newRow("a chunk's type with a digit") << withChunkType(png, "tEXt", "t3Xt") << false;
+    const QByteArray palette = screenshotfiles::pngChunk("PLTE", QByteArray(6, '\x7f'));
+    QTest::newRow("a palette suggested") << withChunkBefore(png, "IDAT", palette) << true;
+    QByteArray paletteCrc = palette;
+    paletteCrc[paletteCrc.size() - 1] = char(paletteCrc[paletteCrc.size() - 1] ^ 1);
+    QTest::newRow("a palette's CRC wrong") << withChunkBefore(png, "IDAT", paletteCrc) << false;
+    QTest::newRow("two palettes") << withChunkBefore(png, "IDAT", palette + palette) << false;
+    QTest::newRow("an empty palette")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray())) << false;
+    QTest::newRow("a palette of a colour and a third")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(4, '\x7f'))) << false;
+    QTest::newRow("a palette of 257 colours")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(771, '\x7f'))) << false;
+    QTest::newRow("a palette of 256 colours")
+        << withChunkBefore(png, "IDAT", screenshotfiles::pngChunk("PLTE", QByteArray(768, '\x7f'))) << true;
+    QTest::newRow("a palette after the pixels") << withChunkBefore(png, "IEND", palette) << false;
     QTest::newRow("a filter PNG does not have") << FilteredPng(small, true, 6, 1 << 20) << false;
     QTest::newRow("cut short") << png.left(png.size() - 40) << false;
     QTest::newRow("no IEND") << png.left(png.size() - 12) << false;
