@@ -8,8 +8,10 @@
 #include "ToolbarButton.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QValidator>
@@ -340,12 +342,53 @@ QAccessibleInterface *toolkitInterface(const QString &className, QObject *object
     return nullptr;
 }
 
+// The toolkit turns its accessibility on when its bridge has reached the accessibility bus, which it
+// asks the bus launcher for without waiting; until then it drops every event. When the main window
+// was activated and its control focused before that (under load, or with a slow bus launcher), the
+// screen reader heard of neither and stays silent until the focus moves. Once the bridge is on,
+// the active window and the focused control are told as the toolkit tells each change of them.
+class ActivationReplay : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        // The bridge says it is on before it has registered the application with the screen
+        // reader's registry: the events go out from the event loop, after that.
+        if (active && qApp)
+            QMetaObject::invokeMethod(qApp, &ActivationReplay::TellActiveWindowAndFocus,
+                                      Qt::QueuedConnection);
+    }
+
+private:
+    static void TellActiveWindowAndFocus()
+    {
+        if (!QAccessible::isActive())
+            return;
+        QWidget *window = QApplication::activeWindow();
+        if (!window)
+            return;
+        QAccessible::State activated;
+        activated.active = true;
+        QAccessibleStateChangeEvent activation(window, activated);
+        QAccessible::updateAccessibility(&activation);
+        // Menus tell their focus themselves, as the toolkit leaves them to.
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || focused->window() != window || qobject_cast<QMenu *>(focused) ||
+            qobject_cast<QMenuBar *>(focused))
+            return;
+        QAccessibleEvent focus(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+};
+
 } // namespace
 
 void InstallAccessibleInterfaces()
 {
     static const bool installed = [] {
         QAccessible::installFactory(toolkitInterface);
+        static ActivationReplay replay;
+        QAccessible::installActivationObserver(&replay);
         return true;
     }();
     Q_UNUSED(installed);

@@ -9,8 +9,12 @@
 // - a text box (TEdit) is the toolkit's line edit, whose words and sentences are told at every
 //   offset, its end included, at once;
 // - an announcement (TAnnouncement) is a notification whose name is its latest text.
+// And when a screen reader turns the toolkit's accessibility on only after a window was activated
+// (the bridge reaches the accessibility bus late while the program starts), it is told then which
+// window is active and which control has the focus.
 #pragma once
 
-// Makes these interfaces the ones the toolkit hands out. Called once, by the application object,
-// before any widget exists.
+// Makes these interfaces the ones the toolkit hands out, and has the active window and the focus
+// told once the toolkit's accessibility turns on. Called once, by the application object, before
+// any widget exists.
 void InstallAccessibleInterfaces();

@@ -8,8 +8,8 @@
 //   from the main window, Left from the tool window itself, Up the next three texts at once, and
 //   Esc lets go, hides the tool window and announces from the main window.
 #include "Announcement.h"
+#include "Application.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
@@ -97,7 +97,8 @@ private:
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // The program's application object, with what it tells assistive technology.
+    TApplication app(argc, argv);
     texts = app.arguments().mid(1);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Announcer"));

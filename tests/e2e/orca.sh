@@ -72,7 +72,7 @@ mark() { ORCA_MARK=$(wc -l <"$ORCA_LOG"); }
 # out).
 said() { spoken | sed -E 's/[ .]+$//' | grep -qxF "$1"; }
 # hears <what> <utterance>: a check that Orca says the utterance. The test ends at once when Orca
-# has fallen silent (the program no longer answers it) or after a few failures, so that a fault
+# has fallen silent (the program no longer answers it, or tells it nothing) or after a few failures, so that a fault
 # costs seconds, not a wait for every check.
 hears() {
     if wait_until "$ORCA_WAIT" said "$2"; then
@@ -82,7 +82,14 @@ hears() {
     local heard
     heard=$(spoken | tr '\n' '|')
     fail "$1: Orca did not say \"$2\"; it said: $heard"
-    [ -n "$heard" ] || fatal "Orca has said nothing for $ORCA_WAIT s: the program no longer answers it"
+    if [ -z "$heard" ]; then
+        # Whether the program told Orca anything at all (an event of one of its objects), or Orca
+        # had events and said nothing of them.
+        local events
+        events=$(sed -n "$((ORCA_MARK + 1)),\$p" "$ORCA_LOG" 2>/dev/null |
+            grep -c ' - EVENT MANAGER: [a-z]*:[a-z:-]* for .* in \[application | ')
+        fatal "Orca has said nothing for $ORCA_WAIT s, having had ${events:-0} events of the program's objects: the program no longer answers it, or told it nothing"
+    fi
     [ "$E2E_FAILED" -lt 3 ] || fatal "the remaining checks are left out"
 }
 # orca_let_go <key>: true once Orca has had the key let go since the mark.
