@@ -188,7 +188,9 @@ pick() {
     if declare -F pointer_aside >/dev/null; then pointer_aside || return 1; fi
     key ctrl+p
     if ! wait_until 15 pick_shown; then
-        fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '))"
+        # The portal's own picker instead (no picture to be had, or not the file it named) holds
+        # the pointer and the keyboard until it is answered.
+        fail "$what: no still picture and loupe of the program's own (stderr: $(cat "$TAVRIN_ERR"); windows: $(pick_windows | tr '\n' ' '); PickColor asked: $(tail -n "+$from" "$SESSION_BUS_LOG" | grep -c 'member=PickColor'))"
         return 1
     fi
     pass "$what: the still picture over the whole screen and the loupe, the program's own windows"

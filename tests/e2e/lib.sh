@@ -166,11 +166,18 @@ end_processes() {
     E2E_PIDS=("${E2E_PIDS[@]}")
 }
 
-# Ends everything this script started and removes the temporary directory.
+# Ends everything this script started and removes the temporary directory; with
+# TAVRIN_E2E_KEEP_FAILED set to a directory, a failed test's directory (its logs) is moved there
+# instead, and named on stdout.
 cleanup() {
     stop_watchdog
     end_processes 0
-    rm -rf "$E2E_TMP"
+    if [ -n "${TAVRIN_E2E_KEEP_FAILED:-}" ] && [ "$E2E_FAILED" -gt 0 ] && mkdir -p "$TAVRIN_E2E_KEEP_FAILED" &&
+        mv "$E2E_TMP" "$TAVRIN_E2E_KEEP_FAILED/"; then
+        echo "the test's directory is kept: $TAVRIN_E2E_KEEP_FAILED/${E2E_TMP##*/}"
+    else
+        rm -rf "$E2E_TMP"
+    fi
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM

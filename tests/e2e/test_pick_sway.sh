@@ -12,6 +12,9 @@
 # pixel under the pointer, the arrows move the pick's crosshair one pixel, Return takes it, Esc and
 # a right click change nothing; `tavrin --pick --print` prints the code. The picture's file is gone
 # once read.
+# A /tmp of the test's own: the portal's picture is always /tmp/out.png.
+# shellcheck source=private_tmp.sh
+source "$(dirname "$0")/private_tmp.sh" "$@"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=sway_session.sh
