@@ -17,6 +17,9 @@
 #   pick DESCRIPTION ACTION...           # Ctrl+P in MAIN_WIN, the pick's windows checked, the
 #                                        # compositor's pointer and keys, the picture's file gone
 #   pick_shown, pick_over, pick_under_way, window_code, check_files_gone  # its parts
+#   show_stripes WHO                     # the stripes of COLOURS on the screen, checked; colour_at X
+#   check_boundary_clicks, check_still_picture, check_arrow_picks, check_arrow_motion_picks,
+#   check_no_change_picks, check_pick_print, print_pick  # the picks every session's test makes
 
 : "${SESSION_DESKTOP:?set by the file of the session}" "${SESSION_DESKTOP_NAME:?set by the file of the session}"
 SESSION_PYTHON=/usr/bin/python3 # the system's, which has python3-gi
@@ -104,6 +107,11 @@ start_session_monitor() {
 
 screen_colour_is() { [ "$(screen_colour "$1" "$2")" == "$3" ]; }
 
+# Stripes 8 pixels wide in three colours from x = 0 on: x = 8k + 7 and 8k + 8 meet at a boundary.
+COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
+STRIPE=8
+colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
+
 # ---------------------------------------------------------------------------------------------
 # Known colours on the screen
 
@@ -127,6 +135,16 @@ show_pattern() {
         ! wait_until 10 screen_colour_is "$last" "$y" "$last_colour"; then
         fatal "the compositor does not show the pattern: $(screen_colour "$x" "$y") at $x,$y, $(screen_colour "$last" "$y") at $last,$y"
     fi
+}
+
+# show_stripes <who>: the stripes from x = 0 to 319 over the screen's height; <who> (the compositor,
+# as the checks name it) shows their first and last columns and both sides of a boundary.
+show_stripes() {
+    local x
+    show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
+    for x in 0 7 8 319; do
+        assert_eq "$1 shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 500)"
+    done
 }
 
 # ---------------------------------------------------------------------------------------------
@@ -216,9 +234,107 @@ pick() {
     check_files_gone "$what" "$from"
 }
 
-# Ctrl+P in the main window; returns once the pick shows.
+# Ctrl+P in the main window (with the pointer where the session wants it, as for pick); returns
+# once the pick shows.
 pick_under_way() {
     activate "$MAIN_WIN"
+    if declare -F pointer_aside >/dev/null; then pointer_aside; fi
     key ctrl+p
     wait_until 15 pick_shown
 }
+
+# The picks that every session's test makes of the stripes, with its own pick command (pick, or one
+# that readies the pointer first) as the first argument.
+
+# check_boundary_clicks <pick command>: a click at the stripes' boundaries takes the pixel under the
+# pointer, not its neighbour.
+check_boundary_clicks() {
+    local x
+    for x in 7 8; do
+        "$1" "a click at $x,500" at 20 400 at "$x" 500 click || continue
+        assert_eq "a click at $x,500: the window's code" "$(colour_at "$x")" "$(window_code)"
+    done
+}
+
+# check_still_picture [command]: during a pick the compositor shows the still picture where the
+# pattern was; the command, if any, checks more while the pick shows; then Esc ends the pick.
+# shellcheck disable=SC2120 # the command is for the sessions that check more
+check_still_picture() {
+    local x
+    if pick_under_way; then
+        for x in 0 7 8 200; do
+            assert_eq "the still picture shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 600)"
+        done
+        [ $# -eq 0 ] || "$@"
+        compositor_key 0xff1b
+        wait_until 10 pick_over || fail "Esc: the pick's windows stayed"
+    else
+        fail "the pick did not show for the still picture's pixels"
+    fi
+}
+
+# check_arrow_picks <pick command>: the arrows move the crosshair by one pixel from the pointer:
+# Right from 7 takes 8, Left from 8 takes 7; Return takes it.
+check_arrow_picks() {
+    "$1" "Right from 7,500, Return" at 7 500 key 0xff53 key 0xff0d &&
+        assert_eq "Right from 7,500: the window's code" "$(colour_at 8)" "$(window_code)"
+    "$1" "Left from 8,500, Return" at 8 500 key 0xff51 key 0xff0d &&
+        assert_eq "Left from 8,500: the window's code" "$(colour_at 7)" "$(window_code)"
+}
+
+# check_arrow_motion_picks <pick command>: Right twice, then Left: 16, 17, 16 (the third stripe at
+# 16), Space takes it; a motion after an arrow brings the crosshair back under the pointer.
+check_arrow_motion_picks() {
+    "$1" "Right, Right, Left from 15,500, Space" at 15 500 key 0xff53 key 0xff53 key 0xff51 key 0x20 &&
+        assert_eq "Right, Right, Left from 15,500: the window's code" "$(colour_at 16)" "$(window_code)"
+    "$1" "Right at 7,500, then the pointer to 100,500, a click" at 7 500 key 0xff53 at 100 500 click &&
+        assert_eq "a motion after Right: the window's code" "$(colour_at 100)" "$(window_code)"
+}
+
+# check_no_change_picks <pick command> <the window's code at the start>: Esc, and a right click,
+# change nothing; the picks before changed the code, and the main window said nothing.
+check_no_change_picks() {
+    local after_picks
+    after_picks=$(window_code)
+    "$1" "Esc" at 200 500 key 0xff1b && assert_eq "Esc: the window's code stays" "$after_picks" "$(window_code)"
+    "$1" "a right click" at 200 500 click 0x111
+    assert_eq "a right click: the window's code stays" "$after_picks" "$(window_code)"
+    assert_eq "the main window said nothing" "" "$(cat "$TAVRIN_ERR")"
+    assert_false "the code had changed from the start's ($2)" test "$2" == "$after_picks"
+}
+
+# print_pick <description> <command> [start_tavrin's arguments...]: `tavrin --pick --print` (with
+# the pointer where the session wants it while the picture is taken, if anywhere); once the pick
+# shows, the command gives the user's hand; the program ends with status 0 and says nothing.
+# PRINT_FROM is the session bus log's line at the start.
+print_pick() {
+    local what=$1 hand=$2
+    shift 2
+    PRINT_FROM=$(bus_lines)
+    # shellcheck disable=SC2034 # read by start_tavrin
+    TAVRIN_ARGS=(--pick --print)
+    EXIT_CODE=
+    if declare -F pointer_aside >/dev/null; then pointer_aside; fi
+    start_tavrin "$@"
+    if wait_until 15 pick_shown; then
+        "$hand"
+        wait_exit "$TAVRIN_PID" 10 || fail "$what: the program did not end"
+    else
+        fail "$what: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
+    fi
+    stop_tavrin
+    assert_eq "$what: status" 0 "$EXIT_CODE"
+}
+
+# check_pick_print [start_tavrin's arguments...]: `tavrin --pick --print`, a click at 23,700 after a
+# motion, prints the code there, says nothing, asks the portal for no PickColor, and the picture's
+# file is gone.
+# shellcheck disable=SC2120 # the arguments are for the sessions that need them
+check_pick_print() {
+    print_pick "--pick --print" click_at_23 "$@"
+    assert_eq "--pick --print: the code printed" "$(colour_at 23)" "$(cat "$TAVRIN_OUT")"
+    assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
+    assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$PRINT_FROM" "$SESSION_BUS_LOG" | grep -m 1 'member=PickColor')"
+    check_files_gone "--pick --print" "$PRINT_FROM"
+}
+click_at_23() { pointer_to 30 400 && pointer_to 23 700 && click 0x110; }

@@ -15,11 +15,6 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=gnome_session.sh
 source "$(dirname "$0")/gnome_session.sh"
 
-# Stripes 8 pixels wide in three colours from x = 0 on: x = 8k + 7 and 8k + 8 meet at a boundary.
-COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
-STRIPE=8
-colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
-
 start_gnome_session 1280x1024
 start_gnome_portal
 deny_screenshots

@@ -15,18 +15,10 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=gnome_session.sh
 source "$(dirname "$0")/gnome_session.sh"
 
-# Stripes 8 pixels wide in three colours from x = 0 on: x = 8k + 7 and 8k + 8 meet at a boundary.
-COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
-STRIPE=8
-colour_at() { echo "${COLOURS[$(($1 / STRIPE % ${#COLOURS[@]}))]}"; }
-
 start_gnome_session 1280x1024
 start_gnome_portal
 grant_screenshots
-show_pattern 0 0 320 "$SCREEN_HEIGHT" "$STRIPE" "${COLOURS[@]}"
-for x in 0 7 8 319; do
-    assert_eq "the shell shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 500)"
-done
+show_stripes "the shell"
 
 TAVRIN_ARGS=()
 start_main XDG_SESSION_TYPE=wayland
@@ -87,63 +79,17 @@ else
     fail "off the X windows: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
 fi
 
-# A click at the stripes' boundaries takes the pixel under the pointer, not its neighbour.
-for x in 7 8; do
-    pick "a click at $x,500" at 20 400 at "$x" 500 click || continue
-    assert_eq "a click at $x,500: the window's code" "$(colour_at "$x")" "$(window_code)"
-done
-# During a pick the shell shows the still picture where the pattern was.
-if pick_under_way; then
-    for x in 0 7 8 200; do
-        assert_eq "the still picture shows the pattern's column $x" "$(colour_at "$x")" "$(screen_colour "$x" 600)"
-    done
-    compositor_key 0xff1b
-    wait_until 10 pick_over || fail "Esc: the pick's windows stayed"
-else
-    fail "the pick did not show for the still picture's pixels"
-fi
-
-# The arrows move the crosshair by one pixel from the pointer: Right from 7 takes 8, Left from 8
-# takes 7; Return takes it.
-pick "Right from 7,500, Return" at 7 500 key 0xff53 key 0xff0d &&
-    assert_eq "Right from 7,500: the window's code" "$(colour_at 8)" "$(window_code)"
-pick "Left from 8,500, Return" at 8 500 key 0xff51 key 0xff0d &&
-    assert_eq "Left from 8,500: the window's code" "$(colour_at 7)" "$(window_code)"
-# Right twice, then Left: 16, 17, 16 (the third stripe at 16).
-pick "Right, Right, Left from 15,500, Space" at 15 500 key 0xff53 key 0xff53 key 0xff51 key 0x20 &&
-    assert_eq "Right, Right, Left from 15,500: the window's code" "$(colour_at 16)" "$(window_code)"
-# A motion after an arrow brings the crosshair back under the pointer.
-pick "Right at 7,500, then the pointer to 100,500, a click" at 7 500 key 0xff53 at 100 500 click &&
-    assert_eq "a motion after Right: the window's code" "$(colour_at 100)" "$(window_code)"
-after_picks=$(window_code)
-
-# Esc, and a right click, change nothing.
-pick "Esc" at 200 500 key 0xff1b && assert_eq "Esc: the window's code stays" "$after_picks" "$(window_code)"
-pick "a right click" at 200 500 click 0x111
-assert_eq "a right click: the window's code stays" "$after_picks" "$(window_code)"
-assert_eq "the main window said nothing" "" "$(cat "$TAVRIN_ERR")"
-assert_false "the code had changed from the start's ($before)" test "$before" == "$after_picks"
+# The picks of every session: at the stripes' boundaries, the still picture, the arrows, Esc and a
+# right click.
+check_boundary_clicks pick
+check_still_picture
+check_arrow_picks pick
+check_arrow_motion_picks pick
+check_no_change_picks pick "$before"
 wm_close "$MAIN_WIN"
 wait_exit "$TAVRIN_PID" 10 || fail "the program did not end on close"
 stop_tavrin
 
-# --- tavrin --pick --print ----------------------------------------------------------------------
-from=$(bus_lines)
-# shellcheck disable=SC2034 # read by start_tavrin
-TAVRIN_ARGS=(--pick --print)
-EXIT_CODE=
-start_tavrin
-if wait_until 15 pick_shown; then
-    pointer_to 30 400 && pointer_to 23 700 && click 0x110
-    wait_exit "$TAVRIN_PID" 10 || fail "--pick --print: the program did not end"
-else
-    fail "--pick --print: no still picture and loupe (stderr: $(cat "$TAVRIN_ERR"))"
-fi
-stop_tavrin
-assert_eq "--pick --print: status" 0 "$EXIT_CODE"
-assert_eq "--pick --print: the code printed" "$(colour_at 23)" "$(cat "$TAVRIN_OUT")"
-assert_eq "--pick --print: nothing said" "" "$(cat "$TAVRIN_ERR")"
-assert_eq "--pick --print: no PickColor" "" "$(tail -n "+$from" "$SESSION_BUS_LOG" | grep -m 1 'member=PickColor')"
-check_files_gone "--pick --print" "$from"
+check_pick_print
 
 finish

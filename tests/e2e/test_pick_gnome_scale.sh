@@ -13,9 +13,6 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 # shellcheck source=gnome_session.sh
 source "$(dirname "$0")/gnome_session.sh"
 
-COLOURS=('#1A2B3C' '#D4E5F6' '#F0600F')
-STRIPE=8
-
 start_gnome_session 2560x2048
 scale_monitors 2
 assert_eq "at scale 2 the X screen is the monitor's logical size" "1280x1024" "${SCREEN_WIDTH}x$SCREEN_HEIGHT"
@@ -52,29 +49,6 @@ assert_eq "the picture's 14 to 17 differ at the stripes' edge" 4 \
     "$(printf '%s\n' "${reference[@]:1:4}" | sort -u | wc -l)"
 picture_colour() { # <x,y>
     picture_colours "$1" | sed -n 2p
-}
-
-# The program's viewable override-redirect windows, one a line: "<width>x<height>".
-pick_windows() {
-    local id info
-    for id in $(xdotool search --all --pid "$TAVRIN_PID" 2>/dev/null); do
-        info=$(xwininfo -id "$id" 2>/dev/null) || continue
-        if ! grep -q 'Map State: IsViewable' <<<"$info" || ! grep -q 'Override Redirect State: yes' <<<"$info"; then
-            continue
-        fi
-        echo "$(sed -nE 's/^ *Width: *//p' <<<"$info")x$(sed -nE 's/^ *Height: *//p' <<<"$info")"
-    done
-}
-# The still picture over the whole screen, and the loupe.
-pick_shown() {
-    local windows
-    windows=$(pick_windows)
-    grep -qx "${SCREEN_WIDTH}x$SCREEN_HEIGHT" <<<"$windows" && grep -vqx "${SCREEN_WIDTH}x$SCREEN_HEIGHT" <<<"$windows"
-}
-pick_over() { [ -z "$(pick_windows)" ]; }
-window_code() {
-    copy_barrier || { echo "(nothing copied)"; return; }
-    clipboard_text | sed -nE 's/^<FONT COLOR=(#[0-9A-Fa-f]{6})> <\/FONT>$/\1/p'
 }
 
 TAVRIN_ARGS=()
