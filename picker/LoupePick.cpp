@@ -41,12 +41,10 @@ bool isInput(QEvent::Type type)
     }
 }
 
-} // namespace
-
-namespace {
 // How long the pointer stays still before the sample under it is told: a motion that goes on says
 // nothing.
 constexpr int RestMs = 300;
+
 } // namespace
 
 LoupePick::LoupePick(QObject *parent) : ColourPick(parent)

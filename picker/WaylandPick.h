@@ -65,7 +65,8 @@ private:
     // The picture's size, and where the X screen's monitors lie in it, in device pixels.
     QSize pictureSize;
     PictureLayout layout;
-    // The picture shown, until the pointer over it is known and the loupe shows.
+    // The picture shown, until the pointer over it is known, its first frame is out and the loupe
+    // shows.
     std::shared_ptr<ScreenPicture> shownPicture;
     // How long the loupe waits for the pointer to be heard over the picture.
     QTimer pointerWait;
